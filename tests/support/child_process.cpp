@@ -1,0 +1,111 @@
+#include "tests/support/child_process.h"
+
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <stdexcept>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char **environ;
+
+namespace TestSupport
+{
+    ChildResult RunProgram(const std::string &program, const std::vector<std::string> &args,
+        const std::vector<std::string> &env, int timeout_seconds)
+    {
+        int out_pipe[2], err_pipe[2];
+        if (pipe(out_pipe) != 0 || pipe(err_pipe) != 0)
+            throw std::runtime_error("pipe failed");
+
+        std::vector<std::string> env_strings;
+        for (char **e = environ; *e; e++)
+            env_strings.push_back(*e);
+        env_strings.insert(env_strings.end(), env.begin(), env.end());
+
+        std::vector<char *> argv{const_cast<char *>(program.c_str())};
+        for (const auto &a : args)
+            argv.push_back(const_cast<char *>(a.c_str()));
+        argv.push_back(nullptr);
+        std::vector<char *> envp;
+        for (auto &e : env_strings)
+            envp.push_back(e.data());
+        envp.push_back(nullptr);
+
+        pid_t pid = fork();
+        if (pid < 0)
+            throw std::runtime_error("fork failed");
+        if (pid == 0)
+        {
+            dup2(out_pipe[1], 1);
+            dup2(err_pipe[1], 2);
+            close(out_pipe[0]); close(out_pipe[1]);
+            close(err_pipe[0]); close(err_pipe[1]);
+            int devnull = open("/dev/null", O_RDONLY);
+            dup2(devnull, 0);
+            execve(program.c_str(), argv.data(), envp.data());
+            _exit(127);
+        }
+        close(out_pipe[1]);
+        close(err_pipe[1]);
+
+        ChildResult result;
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeout_seconds);
+        pollfd fds[2] = {{out_pipe[0], POLLIN, 0}, {err_pipe[0], POLLIN, 0}};
+        std::string *targets[2] = {&result.out, &result.err};
+        int open_count = 2;
+        while (open_count > 0)
+        {
+            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+            if (left <= 0)
+            {
+                result.timed_out = true;
+                kill(pid, SIGKILL);
+                break;
+            }
+            if (poll(fds, 2, int(left)) <= 0)
+                continue;
+            for (int i = 0; i < 2; i++)
+            {
+                if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR)))
+                    continue;
+                char buffer[4096];
+                ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
+                if (n > 0)
+                {
+                    targets[i]->append(buffer, std::size_t(n));
+                }
+                else
+                {
+                    close(fds[i].fd);
+                    fds[i].fd = -1;
+                    open_count--;
+                }
+            }
+        }
+        for (auto &fd : fds)
+            if (fd.fd >= 0)
+                close(fd.fd);
+
+        int wait_status = 0;
+        waitpid(pid, &wait_status, 0);
+        if (WIFEXITED(wait_status))
+        {
+            result.exited = true;
+            result.status = WEXITSTATUS(wait_status);
+        }
+        else if (WIFSIGNALED(wait_status))
+        {
+            result.signal = WTERMSIG(wait_status);
+        }
+        return result;
+    }
+
+    ChildResult RunScenario(const std::string &scenario, const std::vector<std::string> &env, int timeout_seconds)
+    {
+        return RunProgram(DELVINGER_TEST_CHILD, {scenario}, env, timeout_seconds);
+    }
+}

@@ -1,0 +1,25 @@
+// A temporary folder removed with everything in it when the test ends.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace TestSupport
+{
+    class TempDir
+    {
+        std::filesystem::path path;
+
+      public:
+        TempDir();
+        TempDir(const TempDir &) = delete;
+        TempDir &operator=(const TempDir &) = delete;
+        ~TempDir();
+
+        [[nodiscard]] const std::filesystem::path &Path() const {return path;}
+        // Writes `contents` to the file at `relative` (creating folders), returns its full path.
+        std::filesystem::path Write(const std::string &relative, const std::string &contents) const;
+    };
+
+    [[nodiscard]] std::string ReadWholeFile(const std::filesystem::path &path);
+}
