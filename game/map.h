@@ -1,0 +1,41 @@
+// Map: one level's tiles, per-cell random bytes and objects, loaded from its level file or built by hand.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "foundation/vector.h"
+#include "game/level_points.h"
+#include "game/multiarray.h"
+#include "game/tile_info.h"
+
+class Map
+{
+  public:
+    std::uint64_t steps = 0; // Simulation steps run on this copy; the worm acts on odd counts, bugs on even ones.
+    Multiarray<int> tiles;   // Values index `TileInfoTable`.
+    int level_index = -1;    // Counted from 0; -1 when never loaded.
+    Multiarray<std::uint8_t> random_bytes; // One per cell, drawn at load, to vary the look of tiles.
+    LevelPoints points;
+
+    // True forbids the mover to enter the cell; an empty test forbids nothing.
+    using ForbiddenCellTest = std::function<bool(ivec2 cell)>;
+
+    Map() = default;
+
+    Map(const Map &) = default;
+    Map &operator=(const Map &) = default;
+    // A moved-from map is left in the default state.
+    Map(Map &&other) noexcept;
+    Map &operator=(Map &&other) noexcept;
+
+    // The random byte of a cell, with coordinates wrapped into the map.
+    [[nodiscard]] std::uint8_t CellRandom(ivec2 cell) const;
+
+    // The kind of the tile at a cell clamped into the map: outside cells read like the nearest edge cell.
+    [[nodiscard]] const TileInfo &TileInfoAt(ivec2 cell) const;
+
+    // The local rule by which the worm and the bugs pick their next move from `pos` with `heading`.
+    // Returns a unit vector, or (0,0) to stay.
+    [[nodiscard]] ivec2 PickDirection(ivec2 pos, ivec2 heading, const ForbiddenCellTest &forbidden, bool allow_back, bool prefer_left) const;
+};
