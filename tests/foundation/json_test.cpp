@@ -1,0 +1,283 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <limits>
+#include <memory>
+#include <numbers>
+#include <sstream>
+
+#include "foundation/json.h"
+#include "foundation/json_view.h"
+#include "tests/support/temp_dir.h"
+
+namespace
+{
+    // Parses a heap block holding exactly the text and its NUL, so that AddressSanitizer reports any read past the end.
+    Json::Value ParseExact(std::string_view text, int nesting_limit = 32)
+    {
+        auto buffer = std::make_unique<char[]>(text.size() + 1);
+        std::memcpy(buffer.get(), text.data(), text.size());
+        buffer[text.size()] = '\0';
+        return Json::Parse(buffer.get(), nesting_limit);
+    }
+
+    std::string ParseError(std::string_view text, int nesting_limit = 32)
+    {
+        try
+        {
+            (void)ParseExact(text, nesting_limit);
+        }
+        catch (const std::runtime_error &e)
+        {
+            return e.what();
+        }
+        return "(parsed)";
+    }
+
+    std::string WriteToString(const Json::Value &value)
+    {
+        std::ostringstream stream;
+        Json::Write(value, stream);
+        return stream.str();
+    }
+
+    std::string Nested(int depth, std::string_view inner = "")
+    {
+        return std::string(std::size_t(depth), '[') + std::string(inner) + std::string(std::size_t(depth), ']');
+    }
+}
+
+TEST(JsonParse, TextToValue)
+{
+    using Json::Value, Json::Array, Json::Object;
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {std::string text; Value expected;};
+    for (const Case &c : {
+        Case{"null", Value()},
+        Case{"\x01\x1f\t\r\n true \n", true},
+        Case{"false", false},
+        Case{"[1,2,]", Array{1, 2}},
+        Case{"{\"a\":1,}", Object{{"a", 1}}},
+        Case{"{\"a\":1,\"a\":2}", Object{{"a", 1}}},
+        Case{"{ \"b\" : [true, false, null], \"a\" : {} }", Object{{"a", Object{}}, {"b", Array{true, false, Value()}}}},
+        Case{"[]", Array{}},
+        Case{"2147483647", 2147483647},
+        Case{"2147483648", 2147483647},
+        Case{"-2147483648", std::int32_t(-2147483648LL)},
+        Case{"-99999999999999999999", std::int32_t(-2147483648LL)},
+        Case{"-0", 0},
+        Case{"007", 7},
+        Case{"1.0", 1.0},
+        Case{"-12.5e-1", -1.25},
+        Case{"1E+2", 100.0},
+        Case{"3e0", 3.0},
+        Case{"1e400", inf},
+        Case{"-1e400", -inf},
+        Case{"\"\\u00e9\\u20ac\\u0041\"", "\xc3\xa9\xe2\x82\xac" "A"},
+        Case{"\"\\uD834\\uDD1E\"", "\xed\xa0\xb4\xed\xb4\x9e"},
+        Case{"\"\\u0000\"", std::string(1, '\0')},
+        Case{"\"a\\qb\"", "ab"},
+        Case{"\"\\\"\\/\\\\\\b\\f\\n\\r\\t\"", "\"/\\\b\f\n\r\t"},
+        Case{"\"\xff\xfe\x7f\"", "\xff\xfe\x7f"},
+        Case{std::string("[1]\0[", 5), Array{1}},
+    })
+    {
+        SCOPED_TRACE(c.text);
+        Json::Value value = ParseExact(c.text);
+        EXPECT_EQ(value.variant.index(), c.expected.variant.index());
+        EXPECT_TRUE(value == c.expected) << WriteToString(value);
+    }
+}
+
+TEST(JsonParse, TextToExactMessage)
+{
+    struct Case {std::string text; std::string message;};
+    for (const Case &c : {
+        Case{"[,1]", "1:2: Unknown entity."},
+        Case{"[1 2]", "1:4: Expected `,`."},
+        Case{"[1,", "1:1: This array lacks a terminating `]` character."},
+        Case{"  [", "1:3: This array lacks a terminating `]` character."},
+        Case{"[1,2", "1:5: Expected `,`."},
+        Case{"null null", "1:6: Unexpected data after JSON."},
+        Case{"nullx", "1:5: Unexpected data after JSON."},
+        Case{"{", "1:1: This object lacks a terminating `}` character."},
+        Case{"{\"a\":1,", "1:1: This object lacks a terminating `}` character."},
+        Case{"{\"a\":1", "1:7: Expected `,`."},
+        Case{"{\"a\" 1}", "1:6: Expected `:`."},
+        Case{"{\"a\"", "1:5: Expected `:`."},
+        Case{"{\"a\":", "1:6: Unknown entity."},
+        Case{"{1:2}", "1:2: Expected `\"`."},
+        Case{"\"abc", "1:2: This string lacks a terminating `\"` character."},
+        Case{"\"abc\\", "1:2: This string lacks a terminating `\"` character."},
+        Case{"[\"\\\"]", "1:3: This string lacks a terminating `\"` character."},
+        Case{"\"a\tb\"", "1:3: Invalid character in a string: 0x09."},
+        Case{"\"\x1f\"", "1:2: Invalid character in a string: 0x1f."},
+        Case{"\"ab\\u12\"", "1:4: Expected four hex digits after `\\u`."},
+        Case{"\"\\u12g4\"", "1:2: Expected four hex digits after `\\u`."},
+        Case{"\"\\u", "1:2: This string lacks a terminating `\"` character."},
+        Case{"1.", "1:3: Expected a digit after decimal point."},
+        Case{"1.e5", "1:3: Expected a digit after decimal point."},
+        Case{"1e", "1:3: Expected a digit after `e`, possibly after a sign."},
+        Case{"1e+", "1:4: Expected a digit after `e`, possibly after a sign."},
+        Case{"-", "1:2: Unable to parse a number."},
+        Case{"-e5", "1:4: Unable to parse a number."},
+        Case{"+1", "1:1: Unknown entity."},
+        Case{".5", "1:1: Unknown entity."},
+        Case{"", "1:1: Unknown entity."},
+        Case{"n", "1:1: Unknown entity."},
+        Case{"nu", "1:1: Unknown entity."},
+        Case{"tru", "1:1: Unknown entity."},
+        Case{"fals", "1:1: Unknown entity."},
+        Case{"[true, nul", "1:8: Unknown entity."},
+        // Lines and columns: CR LF is one break, CR CR two; columns count code points, not bytes.
+        Case{"[\r\n\r\n x]", "3:2: Unknown entity."},
+        Case{"[\r\r\n x]", "3:2: Unknown entity."},
+        Case{"[\n\r\n\r x]", "3:2: Unknown entity."},
+        Case{"[\"\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80\", x]", "1:9: Unknown entity."},
+        Case{"[\"\xc3\", x]", "1:7: Unknown entity."},
+    })
+    {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(ParseError(c.text), "JSON parsing failed, at " + c.message);
+    }
+}
+
+TEST(JsonParse, NestingLimit)
+{
+    EXPECT_TRUE(ParseExact(Nested(33)).variant.index() == 5);
+    EXPECT_EQ(ParseError(Nested(34)), "JSON parsing failed, at 1:34: Too many nested elements.");
+    EXPECT_EQ(ParseError(Nested(33, "1")), "JSON parsing failed, at 1:34: Too many nested elements.");
+    EXPECT_EQ(ParseError("1", -1), "JSON parsing failed, at 1:1: Too many nested elements.");
+    EXPECT_EQ(ParseError(Nested(1'000'000)), "JSON parsing failed, at 1:34: Too many nested elements.");
+
+    std::string objects;
+    for (int i = 0; i < 1'000'000; i++)
+        objects += "{\"a\":";
+    EXPECT_EQ(ParseError(objects), "JSON parsing failed, at 1:166: Too many nested elements.");
+    EXPECT_EQ(ParseError(std::string(1'000'000, '[')), "JSON parsing failed, at 1:34: Too many nested elements.");
+}
+
+TEST(JsonParse, TextPositionCountsCodePointsOrBytes)
+{
+    struct Case {std::string text; bool code_points; std::size_t line, column;};
+    for (const Case &c : {
+        Case{"", true, 1, 1},
+        Case{"\n\xc3\xa9x", true, 2, 3},
+        Case{"\n\xc3\xa9x", false, 2, 4},
+        Case{"\xe2\x82\xac\xf0\x9f\x98\x80", true, 1, 3},
+        Case{"\xe2\x82", true, 1, 2},           // Truncated: one character.
+        Case{"\xc3x", true, 1, 3},              // Malformed: the lead byte alone.
+        Case{"\x80\x80", true, 1, 3},           // Stray continuation bytes.
+        Case{"a\r\nb\n\rc", true, 3, 2},
+        Case{"a\r\n\r\n", true, 3, 1},
+        Case{"\r\r\n\n", true, 4, 1},
+    })
+    {
+        SCOPED_TRACE(c.text);
+        Json::LineAndColumn pos = Json::TextPosition(c.text.data(), c.text.data() + c.text.size(), c.code_points);
+        EXPECT_EQ(pos.line, c.line);
+        EXPECT_EQ(pos.column, c.column);
+    }
+}
+
+TEST(JsonParse, PiecesMoveTheCursor)
+{
+    const char *text = "  \"a\\nb\" , 12 ]";
+    const char *cursor = text;
+    EXPECT_EQ(Json::ParseString(cursor), "a\nb");
+    EXPECT_EQ(cursor, text + 8);
+    Json::SkipWhitespace(cursor);
+    EXPECT_EQ(*cursor, ',');
+    cursor++;
+    EXPECT_TRUE(Json::ParseValue(cursor, 0) == Json::Value(12));
+    EXPECT_EQ(cursor, text + 13);
+}
+
+TEST(JsonWrite, CompactTextThatReadsBackEqual)
+{
+    using Json::Value, Json::Array, Json::Object;
+    struct Case {Value value; std::string text;};
+    for (const Case &c : {
+        Case{Value(), "null"},
+        Case{true, "true"},
+        Case{-7, "-7"},
+        Case{1.0, "1.0"},
+        Case{-0.0, "-0.0"},
+        Case{0.1, "0.1"},
+        Case{1e300, "1e+300"},
+        Case{123456789012345680000.0, "1.2345678901234568e+20"},
+        Case{"q\"b\\s\n\x01\x7f\xc3\xa9", "\"q\\\"b\\\\s\\n\\u0001\x7f\xc3\xa9\""},
+        Case{Array{1, Array{}, Object{}}, "[1,[],{}]"},
+        Case{Object{{"b", 2}, {"a\"", Value()}, {"", false}}, "{\"\":false,\"a\\\"\":null,\"b\":2}"},
+    })
+    {
+        std::string text = WriteToString(c.value);
+        EXPECT_EQ(text, c.text);
+        EXPECT_TRUE(ParseExact(text) == c.value) << text;
+    }
+
+    for (double real : {std::numbers::pi, 0.1 + 0.2, 1e22, 1e16, std::numeric_limits<double>::max(),
+        std::numeric_limits<double>::min(), std::numeric_limits<double>::denorm_min(), -0.0, -4096.0})
+    {
+        SCOPED_TRACE(real);
+        Json::Value back = ParseExact(WriteToString(real));
+        ASSERT_TRUE(std::holds_alternative<double>(back.variant));
+        EXPECT_EQ(std::get<double>(back.variant), real);
+        EXPECT_EQ(std::signbit(std::get<double>(back.variant)), std::signbit(real));
+    }
+
+    EXPECT_EQ(WriteToString(Json::Value()), "null");
+    std::ostringstream null_view;
+    Json::Write(Json::View(), null_view);
+    EXPECT_EQ(null_view.str(), "null");
+}
+
+TEST(JsonWrite, RefusesNonFiniteReals)
+{
+    struct Case {double real; std::string message;};
+    for (const Case &c : {
+        Case{std::numeric_limits<double>::infinity(), "Unable to write the non-finite number inf as JSON."},
+        Case{-std::numeric_limits<double>::infinity(), "Unable to write the non-finite number -inf as JSON."},
+        Case{std::numeric_limits<double>::quiet_NaN(), "Unable to write the non-finite number nan as JSON."},
+    })
+    {
+        std::ostringstream stream;
+        try
+        {
+            Json::Write(Json::Value(Json::Array{1, c.real}), stream);
+            ADD_FAILURE() << "written: " << stream.str();
+        }
+        catch (const std::runtime_error &e)
+        {
+            EXPECT_EQ(e.what(), c.message);
+        }
+    }
+}
+
+// Every file of a public conformance corpus: valid ones parse and round-trip through the writer; the others
+// parse or fail with a parse error, never reading past the end.
+TEST(JsonParse, ConformanceCorpus)
+{
+    std::filesystem::path folder = std::filesystem::path(DELVINGER_SOURCE_DIR) / "tests/data/json_test_suite/test_parsing";
+    int files = 0;
+    for (const auto &entry : std::filesystem::directory_iterator(folder))
+    {
+        std::string name = entry.path().filename().string();
+        SCOPED_TRACE(name);
+        std::string text = TestSupport::ReadWholeFile(entry.path());
+        files++;
+        if (name.starts_with("y_"))
+        {
+            Json::Value value = ParseExact(text);
+            EXPECT_TRUE(ParseExact(WriteToString(value)) == value);
+        }
+        else
+        {
+            std::string error = ParseError(text);
+            EXPECT_TRUE(error == "(parsed)" || error.starts_with("JSON parsing failed, at ")) << error;
+        }
+    }
+    EXPECT_EQ(files, 316);
+}
