@@ -1,0 +1,80 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "foundation/json_view.h"
+
+namespace
+{
+    std::string ErrorOf(const std::function<void()> &func)
+    {
+        try
+        {
+            func();
+        }
+        catch (const std::runtime_error &e)
+        {
+            return e.what();
+        }
+        return "(no error)";
+    }
+}
+
+TEST(JsonView, PathsAndValues)
+{
+    Json::Value doc = Json::Parse(R"({"layers": [{"name": "obj", "k": [7, 12.5]}, 3], "i": 12, "r": 12.0, "n": null,
+        "b": true, "o": {"z": 1, "a": 2}})", 32);
+    Json::View root(doc);
+    EXPECT_EQ(root.Path(), "");
+    Json::View name = root.Member("layers").Element(0).Member("name");
+    EXPECT_EQ(name.Path(), "layers[0].name");
+    EXPECT_EQ(name.GetString(), "obj");
+    Json::View seven = root.Member("layers").Element(0).Member("k").Element(0);
+    EXPECT_EQ(seven.Path(), "layers[0].k[0]");
+    EXPECT_EQ(seven.GetInteger(), 7);
+    EXPECT_EQ(root.Member("layers").GetArray().size(), 2u);
+
+    EXPECT_EQ(root.Member("i").GetReal(), 12.0);
+    EXPECT_EQ(root.Member("r").GetReal(), 12.0);
+    EXPECT_TRUE(root.Member("b").GetBool());
+    EXPECT_FALSE(root.Member("n").IsNull());
+    EXPECT_TRUE(Json::View().IsNull());
+    EXPECT_EQ(root.Member("o").GetObject().begin()->first, "a");
+
+    Json::Value array = Json::Parse("[[1, {\"k\": 2}]]", 32);
+    EXPECT_EQ(Json::View(array).Element(0).Element(1).Member("k").Path(), "[0][1].k");
+}
+
+TEST(JsonView, FailuresNameThePath)
+{
+    Json::Value doc = Json::Parse(R"({"layers": [1, 2], "i": 12, "r": 12.0, "n": null, "o": {}})", 32);
+    Json::View root(doc), null_view;
+    struct Case {std::function<void()> access; std::string message;};
+    for (const Case &c : {
+        Case{[&]{(void)root.Member("layers").Element(2);},
+            "Attempt to access element #2 of JSON object `layers`, but it only contains 2 elements."},
+        Case{[&]{(void)root.Member("layers").Element(-1);},
+            "Attempt to access element #-1 of JSON object `layers`, but it only contains 2 elements."},
+        Case{[&]{(void)root.Member("missing");}, "Attempt to access nonexistent element `missing` of JSON object ``."},
+        Case{[&]{(void)root.Member("o").Member("Missing");}, "Attempt to access nonexistent element `Missing` of JSON object `o`."},
+        Case{[&]{(void)root.Member("r").GetInteger();}, "Expected JSON element `r` to be an integer."},
+        Case{[&]{(void)root.Member("layers").Element(1).GetString();}, "Expected JSON element `layers[1]` to be a string."},
+        Case{[&]{(void)root.Member("n").GetBool();}, "Expected JSON element `n` to be a boolean."},
+        Case{[&]{(void)root.Member("n").GetReal();}, "Expected JSON element `n` to be a real number."},
+        Case{[&]{(void)root.Member("layers").Member("x");}, "Expected JSON element `layers` to be an object."},
+        Case{[&]{(void)root.Element(0);}, "Expected JSON element `` to be an array."},
+        Case{[&]{(void)root.Member("i").GetObject();}, "Expected JSON element `i` to be an object."},
+        Case{[&]{(void)null_view.GetInteger();}, "Expected JSON element `` to be an integer."},
+        Case{[&]{(void)null_view.GetReal();}, "Expected JSON element `` to be a real number."},
+        Case{[&]{(void)null_view.GetBool();}, "Expected JSON element `` to be a boolean."},
+        Case{[&]{(void)null_view.GetString();}, "Expected JSON element `` to be a string."},
+        Case{[&]{(void)null_view.GetArray();}, "Expected JSON element `` to be an array."},
+        Case{[&]{(void)null_view.GetObject();}, "Expected JSON element `` to be an object."},
+        Case{[&]{(void)null_view.Member("a");}, "Expected JSON element `` to be an object."},
+        Case{[&]{(void)null_view.Element(0);}, "Expected JSON element `` to be an array."},
+    })
+    {
+        SCOPED_TRACE(c.message);
+        EXPECT_EQ(ErrorOf(c.access), c.message);
+    }
+}
