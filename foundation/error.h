@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "foundation/crash_handlers.h"
 #include "foundation/str.h"
 
 // Ends the process with `status` through `exit`, so at-exit functions and static destructors run.

@@ -8,7 +8,7 @@ struct SDL_Window;
 
 namespace MessageBox
 {
-    enum class Type {info, warning, error};
+    enum class Type {info = 0, warning = 1, error = 2};
 
     void Show(Type type, const std::string &title, const std::string &text);
     void Show(const std::string &title, const std::string &text);

@@ -1,4 +1,5 @@
 // Scenarios for fatal errors and exits.
+#include <iostream>
 #include <string>
 
 #include "foundation/error.h"
@@ -45,4 +46,15 @@ TEST_CHILD_SCENARIO(message_box_without_buttons)
 {
     int result = MessageBox::ShowWithButtons("Title", "Text", {});
     ExitProgram(result == 0 ? 0 : 2);
+}
+
+TEST_CHILD_SCENARIO(message_boxes_ask_for_parent_window)
+{
+    MessageBox::SetParentWindowFunc([]() -> SDL_Window *
+    {
+        std::cerr << "parent asked\n";
+        return nullptr;
+    });
+    MessageBox::ShowWithButtons("Title", "Text", {"OK"});
+    HardError("With parent.");
 }

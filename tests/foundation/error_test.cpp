@@ -35,6 +35,8 @@ TEST(FatalExits, StatusAndStandardErrorText)
         Case{"exit_program_3", 3, ""},
         Case{"message_box_with_buttons", 0, "Unable to show a message box!\nTitle\nText\n [Yes] [No]\n"},
         Case{"message_box_without_buttons", 0, "Unable to show a message box! Printing the content instead:\n### Title ###\nText\n"},
+        Case{"message_boxes_ask_for_parent_window", 1,
+            "parent asked\nUnable to show a message box!\nTitle\nText\n [OK]\nparent asked\n" + fallback + "Error: With parent.\n"},
     })
     {
         SCOPED_TRACE(c.scenario);
