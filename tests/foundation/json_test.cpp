@@ -10,6 +10,7 @@
 
 #include "foundation/json.h"
 #include "foundation/json_view.h"
+#include "tests/support/error_message.h"
 #include "tests/support/temp_dir.h"
 
 namespace
@@ -25,15 +26,7 @@ namespace
 
     std::string ParseError(std::string_view text, int nesting_limit = 32)
     {
-        try
-        {
-            (void)ParseExact(text, nesting_limit);
-        }
-        catch (const std::runtime_error &e)
-        {
-            return e.what();
-        }
-        return "(parsed)";
+        return TestSupport::ErrorMessageOf([&]{(void)ParseExact(text, nesting_limit);});
     }
 
     std::string WriteToString(const Json::Value &value)
@@ -276,7 +269,7 @@ TEST(JsonParse, ConformanceCorpus)
         else
         {
             std::string error = ParseError(text);
-            EXPECT_TRUE(error == "(parsed)" || error.starts_with("JSON parsing failed, at ")) << error;
+            EXPECT_TRUE(error == "(no error)" || error.starts_with("JSON parsing failed, at ")) << error;
         }
     }
     EXPECT_EQ(files, 316);

@@ -3,22 +3,7 @@
 #include <functional>
 
 #include "foundation/json_view.h"
-
-namespace
-{
-    std::string ErrorOf(const std::function<void()> &func)
-    {
-        try
-        {
-            func();
-        }
-        catch (const std::runtime_error &e)
-        {
-            return e.what();
-        }
-        return "(no error)";
-    }
-}
+#include "tests/support/error_message.h"
 
 TEST(JsonView, PathsAndValues)
 {
@@ -75,6 +60,6 @@ TEST(JsonView, FailuresNameThePath)
     })
     {
         SCOPED_TRACE(c.message);
-        EXPECT_EQ(ErrorOf(c.access), c.message);
+        EXPECT_EQ(TestSupport::ErrorMessageOf(c.access), c.message);
     }
 }

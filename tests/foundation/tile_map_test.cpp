@@ -3,27 +3,15 @@
 #include <functional>
 
 #include "foundation/tile_map.h"
+#include "tests/support/error_message.h"
 
 namespace
 {
-    std::string ErrorOf(const std::function<void()> &func)
-    {
-        try
-        {
-            func();
-        }
-        catch (const std::runtime_error &e)
-        {
-            return e.what();
-        }
-        return "(no error)";
-    }
-
     // Runs `func` on the root view of the parsed `text`, returning its error message.
     std::string ErrorOn(const std::string &text, const std::function<void(const Json::View &)> &func)
     {
         Json::Value doc = Json::Parse(text.c_str(), 32);
-        return ErrorOf([&]{func(Json::View(doc));});
+        return TestSupport::ErrorMessageOf([&]{func(Json::View(doc));});
     }
 }
 
@@ -37,8 +25,8 @@ TEST(TileMapLayers, FindByName)
     Json::View none = TileMap::FindLayer(root, "none");
     EXPECT_TRUE(none.IsNull());
     EXPECT_EQ(none.Path(), "");
-    EXPECT_EQ(ErrorOf([&]{(void)TileMap::GetLayer(root, "none");}), "Layer `none` is missing.");
-    EXPECT_EQ(ErrorOf([&]{(void)TileMap::FindLayer(root, "twice");}), "More than one layer is named `twice`.");
+    EXPECT_EQ(TestSupport::ErrorMessageOf([&]{(void)TileMap::GetLayer(root, "none");}), "Layer `none` is missing.");
+    EXPECT_EQ(TestSupport::ErrorMessageOf([&]{(void)TileMap::FindLayer(root, "twice");}), "More than one layer is named `twice`.");
     // Names are compared over their whole length.
     EXPECT_TRUE(TileMap::FindLayer(root, "tile").IsNull());
 
@@ -69,7 +57,7 @@ TEST(TileMapLayers, TileLayer)
     EXPECT_EQ(empty.size, lvec2(0, 7));
     EXPECT_TRUE(empty.tiles.empty());
 
-    EXPECT_EQ(ErrorOf([]{(void)TileMap::LoadTileLayer(Json::View());}), "Can't load a null layer.");
+    EXPECT_EQ(TestSupport::ErrorMessageOf([]{(void)TileMap::LoadTileLayer(Json::View());}), "Can't load a null layer.");
 
     struct Case {std::string layer; std::string message;};
     for (const Case &c : {
@@ -105,7 +93,7 @@ TEST(TileMapLayers, PointLayer)
     EXPECT_EQ(std::next(layer.begin())->second, fvec2(1, 2));
     EXPECT_TRUE(TileMap::LoadPointLayer(TileMap::GetLayer(Json::View(doc), "none")).empty());
 
-    EXPECT_EQ(ErrorOf([]{(void)TileMap::LoadPointLayer(Json::View());}), "Can't load a null layer.");
+    EXPECT_EQ(TestSupport::ErrorMessageOf([]{(void)TileMap::LoadPointLayer(Json::View());}), "Can't load a null layer.");
 
     struct Case {std::string layer; std::string message;};
     for (const Case &c : {
