@@ -1,0 +1,143 @@
+// Stream::Input: the buffered byte reader over a file, a memory block or any reader callback, with error locations.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "foundation/char_category.h"
+#include "foundation/readonly_data.h"
+#include "foundation/stream_capacity.h"
+
+namespace Stream
+{
+    // How an error message names the cursor's place.
+    enum class LocationStyle : std::uint8_t
+    {
+        none = 0,
+        offset = 1,            // "offset 0x2C"
+        line_column = 2,       // "3:14", columns counted in UTF-8 code points
+        line_column_bytes = 3, // "3:14", columns counted in bytes
+    };
+
+    // Which parts the error prefix shows.
+    enum class PrefixFlags : std::uint8_t
+    {
+        name = 1,
+        location = 2,
+    };
+    [[nodiscard]] constexpr PrefixFlags operator|(PrefixFlags a, PrefixFlags b) {return PrefixFlags(std::uint8_t(a) | std::uint8_t(b));}
+    [[nodiscard]] constexpr bool operator&(PrefixFlags a, PrefixFlags b) {return std::uint8_t(a) & std::uint8_t(b);}
+
+    class Input
+    {
+      public:
+        // Writes exactly `size` bytes of the source, starting at `offset`, to `dest`, or throws.
+        // Never asked for zero bytes, nor for bytes at or beyond the stream's size.
+        using Reader = std::function<void(Input &input, std::uint64_t offset, std::uint64_t size, std::uint8_t *dest)>;
+
+        // Reads a file it owns; the file is closed when the last copy of the reader goes.
+        class FileReader
+        {
+            std::shared_ptr<std::FILE> file;
+            // Where the file's own cursor stands, so consecutive reads need no seek. Unknown after a failed read.
+            std::uint64_t file_position = 0;
+
+          public:
+            explicit FileReader(std::shared_ptr<std::FILE> file) : file(std::move(file)) {}
+            void operator()(Input &input, std::uint64_t offset, std::uint64_t size, std::uint8_t *dest);
+        };
+
+        enum class SeekMode
+        {
+            absolute = SEEK_SET,
+            relative = SEEK_CUR,
+            from_end = SEEK_END,
+        };
+
+      private:
+        struct Segment
+        {
+            static constexpr std::uint64_t nothing = std::uint64_t(-1);
+            const std::uint8_t *bytes = nullptr;
+            std::uint64_t offset = nothing;
+        };
+
+        std::uint64_t capacity = 0; // 0 for a null stream.
+        std::unique_ptr<std::uint8_t[]> buffer; // Both segments' bytes; none for null and memory streams.
+        Segment segments[2];
+        std::uint8_t last_used_segment = 1;
+        Reader reader;
+        std::uint64_t position = 0;
+        std::uint64_t size = 0;
+        std::optional<LocationStyle> location_style;
+        std::optional<PrefixFlags> prefix_flags;
+        std::string name;
+        ReadOnlyData data; // Keeps the memory of a memory stream alive.
+        // Set while a line and column are being counted, so that a failure there cannot ask for a location again.
+        bool locating = false;
+
+        // The bytes of the segment that holds the aligned offset, refilled through the reader when neither does.
+        const std::uint8_t *SegmentFor(std::uint64_t aligned_offset);
+        [[nodiscard]] std::uint64_t AlignDown(std::uint64_t offset) const {return offset & ~(capacity - 1);}
+        [[nodiscard]] std::string CountLineAndColumn();
+
+      public:
+        // A null stream: nothing to read, and every read fails.
+        Input() = default;
+        // The capacity is rounded down to a power of two (1 for 0): the size of each of the two cached segments.
+        Input(std::string name, std::uint64_t size, Reader reader, capacity_t capacity);
+        Input(const std::string &file_name, capacity_t capacity);
+        Input(std::string_view file_name, capacity_t capacity) : Input(std::string(file_name), capacity) {}
+        // Reads the block in place, sharing its ownership.
+        explicit Input(ReadOnlyData data);
+
+        Input(const Input &) = delete;
+        Input &operator=(const Input &) = delete;
+        Input(Input &&other) noexcept;
+        Input &operator=(Input &&other) noexcept;
+        ~Input() = default;
+
+        friend void swap(Input &a, Input &b) noexcept;
+
+        [[nodiscard]] std::uint64_t Position() const {return position;}
+        [[nodiscard]] std::uint64_t Size() const {return size;}
+        [[nodiscard]] const std::string &Name() const {return name;}
+        [[nodiscard]] bool IsNull() const {return capacity == 0;}
+
+        [[nodiscard]] std::optional<LocationStyle> GetLocationStyle() const {return location_style;}
+        void SetLocationStyle(LocationStyle style) {location_style = style;}
+        [[nodiscard]] std::optional<PrefixFlags> GetPrefixFlags() const {return prefix_flags;}
+        void SetPrefixFlags(PrefixFlags flags) {prefix_flags = flags;}
+
+        // `offset` may be negative in two's complement; the target must not lie beyond the size.
+        void Seek(std::uint64_t offset, SeekMode mode = SeekMode::absolute);
+        // Raises unless `count` more bytes can be read.
+        void NeedBytes(std::uint64_t count);
+        [[nodiscard]] char PeekByte();
+        void ReadBytes(void *dest, std::uint64_t count);
+        // One UTF-8 character; U+FFFD for a malformed one.
+        [[nodiscard]] std::uint32_t ReadChar();
+
+        // Consumes exactly these bytes, or raises and leaves the cursor where it was.
+        void Expect(std::string_view bytes);
+        // Consumes one byte of the category, or raises.
+        bool SkipOne(Char::Category &&category) {return SkipOne(category);}
+        bool SkipOne(Char::Category &category);
+        // Consumes the longest run (at least one byte) of the category, appending it to `output` when given.
+        std::uint64_t Extract(Char::Category &&category, std::string *output = nullptr) {return Extract(category, output);}
+        std::uint64_t Extract(Char::Category &category, std::string *output = nullptr);
+        // Raises unless the cursor is at the end.
+        void ExpectEnd();
+        // True when no byte is left; never raises.
+        [[nodiscard]] bool AtEnd() const {return position == size;}
+
+        [[nodiscard]] std::string GetLocation();
+        // The text that precedes every error message of this stream (empty, or ending in ":\n").
+        [[nodiscard]] std::string GetExceptionPrefix();
+    };
+}
