@@ -1,0 +1,17 @@
+// The one compiled copy of the stb code the graphics layer calls: PNG decoding and writing, rectangle packing.
+// Only the PNG decoder is built: the game's pictures are all PNG files, and every other decoder would only
+// widen what a damaged file in the image folder can reach.
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#define STB_RECT_PACK_IMPLEMENTATION
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wunused-parameter"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#include <stb/stb_image.h>
+#include <stb/stb_image_write.h>
+#include <stb/stb_rect_pack.h>
+#pragma GCC diagnostic pop
