@@ -10,11 +10,14 @@
 
 namespace Graphics
 {
-    // Kerning in pixels between two characters.
-    using KerningFunc = std::function<int(char16_t left, char16_t right)>;
+    // U+FFFD: what undecodable text becomes, and the character whose glyph stands for every missing one.
+    inline constexpr std::uint32_t replacement_character = 0xFFFD;
 
     struct Font
     {
+        // Kerning in pixels between two characters.
+        using KerningFunction = std::function<int(char16_t left, char16_t right)>;
+
         struct Glyph
         {
             ivec2 texture_pos; // Top-left corner in the atlas image.
@@ -26,7 +29,7 @@ namespace Graphics
         int ascent = 0;    // Pixels above the baseline.
         int descent = 0;   // Pixels below the baseline, positive.
         int line_skip = 0; // Distance between baselines.
-        KerningFunc kerning; // Empty when the face has no kerning.
+        KerningFunction kerning; // Empty when the face has no kerning.
         std::unordered_map<std::uint32_t, Glyph> glyphs;
         Glyph default_glyph; // The glyph of U+FFFD, standing for every character that is not in the map.
 

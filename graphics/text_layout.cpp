@@ -6,8 +6,6 @@ namespace TextLayout
 {
     namespace
     {
-        constexpr std::uint32_t replacement_character = 0xFFFD;
-
         bool IsContinuation(unsigned char byte)
         {
             return (byte & 0xC0) == 0x80;
@@ -31,13 +29,13 @@ namespace TextLayout
                 p++;
                 while ((!end || p < end) && IsContinuation(*p))
                     p++;
-                return replacement_character;
+                return Graphics::replacement_character;
             }
 
             if (end && end - p < length)
             {
                 p = end;
-                return replacement_character;
+                return Graphics::replacement_character;
             }
 
             std::uint32_t ret = lead & (0xFF >> (length + 1));
@@ -46,7 +44,7 @@ namespace TextLayout
                 if (!IsContinuation(p[i]))
                 {
                     p += i; // Resume at the byte that broke the sequence.
-                    return replacement_character;
+                    return Graphics::replacement_character;
                 }
                 ret = ret << 6 | (p[i] & 0x3F);
             }

@@ -1,0 +1,92 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "graphics/image.h"
+#include "tests/support/error_message.h"
+#include "tests/support/temp_dir.h"
+
+namespace
+{
+    std::uint32_t Rgba(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a)
+    {
+        const std::uint8_t bytes[4] = {r, g, b, a};
+        std::uint32_t ret;
+        std::memcpy(&ret, bytes, 4);
+        return ret;
+    }
+}
+
+TEST(Image, ConstructionFromASize)
+{
+    Graphics::Image blank(ivec2(3, 2));
+    EXPECT_EQ(blank.size, ivec2(3, 2));
+    EXPECT_EQ(blank.pixels, std::vector<std::uint32_t>(6, 0));
+
+    const std::uint8_t bytes[] = {1, 2, 3, 4, 5, 6, 7, 8};
+    Graphics::Image copied(ivec2(1, 2), bytes);
+    EXPECT_EQ(copied.pixels, (std::vector<std::uint32_t>{Rgba(1, 2, 3, 4), Rgba(5, 6, 7, 8)}));
+
+    Graphics::Image empty;
+    EXPECT_EQ(empty.size, ivec2(0, 0));
+    EXPECT_TRUE(empty.pixels.empty());
+}
+
+TEST(Image, SavedPngDecodesToTheSamePixels)
+{
+    TestSupport::TempDir dir;
+    Graphics::Image image(ivec2(3, 2));
+    // Straight alpha: a transparent pixel keeps its colour.
+    image.pixels = {Rgba(255, 0, 0, 255), Rgba(0, 255, 0, 128), Rgba(0, 0, 255, 0),
+                    Rgba(10, 20, 30, 40), Rgba(255, 255, 255, 255), Rgba(0, 0, 0, 1)};
+    std::string path = (dir.Path() / "picture.png").string();
+    image.SaveToFile(path);
+    EXPECT_EQ(TestSupport::ReadWholeFile(path).substr(0, 8), "\x89PNG\r\n\x1A\n");
+
+    Graphics::Image decoded{Stream::ReadOnlyData(path)};
+    EXPECT_EQ(decoded.size, image.size);
+    EXPECT_EQ(decoded.pixels, image.pixels);
+
+    Graphics::Image flipped(Stream::ReadOnlyData(path), true);
+    EXPECT_EQ(flipped.size, image.size);
+    EXPECT_EQ(flipped.pixels, (std::vector<std::uint32_t>{image.pixels[3], image.pixels[4], image.pixels[5],
+                                                           image.pixels[0], image.pixels[1], image.pixels[2]}));
+    // The flip applies to that one decoding only.
+    EXPECT_EQ(Graphics::Image(Stream::ReadOnlyData(path)).pixels, image.pixels);
+}
+
+TEST(Image, Errors)
+{
+    TestSupport::TempDir dir;
+    Graphics::Image small(ivec2(2, 2));
+    std::string png = (dir.Path() / "small.png").string();
+    small.SaveToFile(png);
+    std::string png_bytes = TestSupport::ReadWholeFile(png);
+
+    std::string text = dir.Write("notes.png", "just some text").string();
+    std::string cut = dir.Write("cut.png", png_bytes.substr(0, png_bytes.size() / 2)).string();
+    std::string empty = dir.Write("empty.png", "").string();
+    // A picture in a format other than PNG: only PNG files are decoded.
+    std::string pnm = dir.Write("pixel.ppm", std::string("P6 1 1 255\n\xFF\x00\x00", 14)).string();
+    std::string missing_folder = (dir.Path() / "no such folder" / "out.png").string();
+    std::string empty_target = (dir.Path() / "nothing.png").string();
+
+    struct Case {std::string name; std::function<void()> func; std::string message;};
+    for (const Case &c : {
+        Case{"text", [&]{Graphics::Image{Stream::ReadOnlyData(text)};}, "Unable to parse image: " + text},
+        Case{"cut", [&]{Graphics::Image{Stream::ReadOnlyData(cut)};}, "Unable to parse image: " + cut},
+        Case{"empty file", [&]{Graphics::Image{Stream::ReadOnlyData(empty)};}, "Unable to parse image: " + empty},
+        Case{"other format", [&]{Graphics::Image{Stream::ReadOnlyData(pnm)};}, "Unable to parse image: " + pnm},
+        Case{"null data", [&]{Graphics::Image{Stream::ReadOnlyData()};}, "Unable to parse image: "},
+        Case{"empty image", [&]{Graphics::Image().SaveToFile(empty_target);}, "Attempt to save an empty image to a file."},
+        Case{"unwritable", [&]{small.SaveToFile(missing_folder);}, "Unable to write image to file: " + missing_folder},
+    })
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(TestSupport::ErrorMessageOf(c.func), c.message);
+    }
+    EXPECT_FALSE(std::filesystem::exists(empty_target));
+}
