@@ -1,0 +1,138 @@
+#include "interface/cglbind.h"
+
+#include <cstdio>
+#include <exception>
+#include <stdexcept>
+
+namespace cglbind
+{
+    namespace
+    {
+        FunctionTable default_table;
+
+        const char *ErrorName(GLenum error)
+        {
+            switch (error)
+            {
+                case GL_INVALID_ENUM:                  return "invalid enum";
+                case GL_INVALID_VALUE:                 return "invalid value";
+                case GL_INVALID_OPERATION:             return "invalid operation";
+                case GL_OUT_OF_MEMORY:                 return "out of memory";
+                case GL_INVALID_FRAMEBUFFER_OPERATION: return "invalid framebuffer operation";
+                default:                               return "???";
+            }
+        }
+    }
+
+    FunctionTable *current_table = &default_table;
+
+    FunctionTable *DefaultFunctionTable()
+    {
+        return &default_table;
+    }
+
+    bool LoadFunction(int slot, std::vector<int> &loaded, const FunctionGetter &getter, const char *name)
+    {
+        AnyFunction &target = current_table->slots[slot];
+        if (target)
+            return true;
+        target = reinterpret_cast<AnyFunction>(getter(name));
+        if (!target)
+            return false;
+        loaded.push_back(slot);
+        return true;
+    }
+
+    bool LoadPrimaryFunctions(const FunctionGetter &getter, bool raise)
+    {
+        std::vector<int> loaded;
+        loaded.reserve(function_count);
+
+        // Only the slots filled by this call are emptied, so a failed load leaves the table as it found it.
+        auto roll_back = [&]
+        {
+            for (int slot : loaded)
+                current_table->slots[slot] = nullptr;
+        };
+
+        bool complete = true;
+        try
+        {
+            for (int slot = 0; slot < function_count && complete; slot++)
+                complete = LoadFunction(slot, loaded, getter, function_names[slot]);
+        }
+        catch (...)
+        {
+            roll_back();
+            throw;
+        }
+
+        if (complete)
+            return true;
+        roll_back();
+        if (raise)
+            throw std::runtime_error("cglbind: Unable to load primary OpenGL functions.");
+        return false;
+    }
+
+    bool LoadExtension(const std::string &name, bool raise)
+    {
+        if (raise)
+            throw std::runtime_error("cglbind: Unknown extension: " + name);
+        return false;
+    }
+
+    GLenum GetError()
+    {
+        return glGetError();
+    }
+
+    namespace debug
+    {
+        std::function<void(const char *text)> MessageSink = [](const char *text)
+        {
+            std::printf("%s\n", text);
+            // The default failure action terminates, which would drop buffered text.
+            std::fflush(stdout);
+        };
+
+        std::function<void()> FailureAction = []
+        {
+            std::terminate();
+        };
+
+        void Log(const char *text)
+        {
+            if (MessageSink)
+                MessageSink(text);
+        }
+
+        void Log(const std::string &text)
+        {
+            Log(text.c_str());
+        }
+
+        void CheckErrors()
+        {
+            GLenum error = glGetError();
+            if (error == 0)
+                return;
+
+            std::string names = ErrorName(error);
+            while ((error = glGetError()) != 0)
+            {
+                names += ", ";
+                names += ErrorName(error);
+            }
+
+            const std::string rule(50, '#');
+            Log("");
+            Log(rule);
+            Log("OPENGL ERROR: " + names);
+            Log(rule);
+
+            if (FailureAction)
+                FailureAction();
+        }
+    }
+}

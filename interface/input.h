@@ -1,0 +1,30 @@
+// The input table's entries and the buttons that index it; the window records into it once per tick.
+#pragma once
+
+#include <cstdint>
+
+namespace Interface
+{
+    // Per input button, the ticks of its last press, release, and press or auto-repeat (0 = never).
+    struct InputTimes
+    {
+        std::uint64_t pressed = 0;
+        std::uint64_t released = 0;
+        std::uint64_t pressed_or_repeated = 0;
+    };
+
+    // One entry of the input table: 1-511 keyboard scancodes, 512-543 mouse buttons 1-32, 544-547 wheel up, down, left, right.
+    struct InputButton
+    {
+        static constexpr int first_mouse_button = 512, last_mouse_button = 543;
+        static constexpr int wheel_up = 544, wheel_down = 545, wheel_left = 546, wheel_right = 547;
+        static constexpr int table_size = 548;
+
+        int index = 0;
+
+        constexpr InputButton() = default;
+        constexpr InputButton(int index) : index(index) {}
+
+        friend constexpr bool operator==(InputButton, InputButton) = default;
+    };
+}
