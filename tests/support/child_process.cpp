@@ -1,5 +1,6 @@
 #include "tests/support/child_process.h"
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstring>
@@ -21,9 +22,15 @@ namespace TestSupport
         if (pipe(out_pipe) != 0 || pipe(err_pipe) != 0)
             throw std::runtime_error("pipe failed");
 
+        // The C library's getenv returns the first entry of a name, so a given entry must replace the inherited one.
+        auto name_of = [](const std::string &entry) {return entry.substr(0, entry.find('='));};
         std::vector<std::string> env_strings;
         for (char **e = environ; *e; e++)
-            env_strings.push_back(*e);
+        {
+            std::string name = name_of(*e);
+            if (std::none_of(env.begin(), env.end(), [&](const std::string &given) {return name_of(given) == name;}))
+                env_strings.push_back(*e);
+        }
         env_strings.insert(env_strings.end(), env.begin(), env.end());
 
         std::vector<char *> argv{const_cast<char *>(program.c_str())};

@@ -16,7 +16,8 @@ namespace TestSupport
         std::string err;
     };
 
-    // Runs `program` with `args`; extra `env` entries ("NAME=value") are added to the inherited environment.
+    // Runs `program` with `args`; extra `env` entries ("NAME=value") are added to the inherited environment,
+    // replacing inherited entries of the same name.
     ChildResult RunProgram(const std::string &program, const std::vector<std::string> &args,
         const std::vector<std::string> &env = {}, int timeout_seconds = 30);
 

@@ -1,0 +1,20 @@
+// Audio::Sound: a sound file decoded into PCM samples, ready for an OpenAL buffer.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace Audio
+{
+    // The sound file formats, which also choose the file extension of a named sound.
+    enum class Format {wav, ogg};
+
+    struct Sound
+    {
+        // Interleaved samples as OpenAL takes them: 8-bit unsigned, or 16-bit signed little-endian.
+        std::vector<std::uint8_t> pcm;
+        int sample_rate = 0;
+        int channels = 1;
+        int bits_per_sample = 8;
+    };
+}
