@@ -1,0 +1,57 @@
+// Refl::Interface_Scalar: the text and binary forms of int, unsigned int, unsigned short and bool.
+#pragma once
+
+#include <concepts>
+
+#include "foundation/refl_interface.h"
+
+namespace Refl
+{
+    namespace impl
+    {
+        template <typename T>
+        concept Scalar = std::same_as<T, int> || std::same_as<T, unsigned int> || std::same_as<T, unsigned short> || std::same_as<T, bool>;
+
+        // Defined for the four scalar types.
+        template <Scalar T> void ScalarFromText(T &object, Stream::Input &input);
+        template <Scalar T> void ScalarToText(T value, Stream::Output &output);
+    }
+
+    template <impl::Scalar T>
+    class Interface_Scalar final : public InterfaceBasic<T>
+    {
+        // Bytes of the binary form, little-endian.
+        static constexpr int binary_size = std::same_as<T, bool> ? 1 : std::same_as<T, unsigned short> ? 2 : 4;
+
+      public:
+        void ToString(const T &object, Stream::Output &output, const ToStringOptions &, impl::ToStringState) const override
+        {
+            impl::ScalarToText(object, output);
+        }
+
+        void FromString(T &object, Stream::Input &input, const FromStringOptions &, impl::DefaultState<FromStringOptions>) const override
+        {
+            impl::ScalarFromText(object, input);
+        }
+
+        void ToBinary(const T &object, Stream::Output &output, const ToBinaryOptions &, impl::DefaultState<ToBinaryOptions>) const override
+        {
+            impl::WriteLittleEndian(output, std::uint64_t(object), binary_size);
+        }
+
+        void FromBinary(T &object, Stream::Input &input, const FromBinaryOptions &, impl::DefaultState<FromBinaryOptions>) const override
+        {
+            std::uint64_t value = impl::ReadLittleEndian(input, binary_size);
+            if constexpr (std::same_as<T, bool>)
+                object = value != 0;
+            else
+                object = T(value);
+        }
+    };
+
+    namespace impl
+    {
+        template <Scalar T>
+        struct SelectInterface<T> {using type = Interface_Scalar<T>;};
+    }
+}

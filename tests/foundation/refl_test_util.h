@@ -1,0 +1,119 @@
+// Helpers of the reflection tests: reading with messages free of addresses, and binary forms as hex text.
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+
+#include <fmt/format.h>
+
+#include "foundation/reflection.h"
+
+namespace ReflTest
+{
+    // A stream over a copy of `text` whose error prefix shows the location only ("At 1:5:\n").
+    inline Stream::Input LocatedStream(const std::string &text)
+    {
+        Stream::Input ret("text", text.size(), [text](Stream::Input &, std::uint64_t offset, std::uint64_t count, std::uint8_t *dest)
+        {
+            std::copy_n(text.data() + offset, count, dest);
+        }, Stream::capacity_t(16));
+        ret.SetPrefixFlags(Stream::PrefixFlags::location);
+        return ret;
+    }
+
+    template <typename T>
+    T Read(const std::string &text, const Refl::FromStringOptions &options = {})
+    {
+        Stream::Input input = LocatedStream(text);
+        return Refl::FromText<T>(input, options);
+    }
+
+    // The message of reading `text` as a T, or "(no error)".
+    template <typename T>
+    std::string ReadError(const std::string &text, const Refl::FromStringOptions &options = {})
+    {
+        try
+        {
+            (void)Read<T>(text, options);
+        }
+        catch (const std::runtime_error &e)
+        {
+            return e.what();
+        }
+        return "(no error)";
+    }
+
+    // An output named `out`, so that its messages hold no address.
+    inline Stream::Output NamedOutput(std::string &target)
+    {
+        return Stream::Output("out", [&target](Stream::Output &, const std::uint8_t *bytes, std::uint64_t count)
+        {
+            target.append(reinterpret_cast<const char *>(bytes), count);
+        }, Stream::capacity_t(64));
+    }
+
+    template <typename T>
+    std::string WriteError(const T &value, const Refl::ToStringOptions &options = {})
+    {
+        std::string text;
+        Stream::Output output = NamedOutput(text);
+        try
+        {
+            Refl::Interface<T>().ToString(value, output, options, {});
+        }
+        catch (const std::runtime_error &e)
+        {
+            return e.what();
+        }
+        return "(no error)";
+    }
+
+    // The binary form as upper-case hex bytes separated by blanks, "03 00 00 00".
+    template <typename T>
+    std::string ToHex(const T &value)
+    {
+        std::string bytes;
+        {
+            Stream::Output output = NamedOutput(bytes);
+            Refl::Interface<T>().ToBinary(value, output, {}, {});
+        }
+        std::string ret;
+        for (unsigned char byte : bytes)
+            ret += fmt::format("{}{:02X}", ret.empty() ? "" : " ", byte);
+        return ret;
+    }
+
+    inline std::string FromHex(const std::string &hex)
+    {
+        std::string ret;
+        for (std::size_t i = 0; i + 1 < hex.size(); i += 3)
+            ret += char(std::stoi(hex.substr(i, 2), nullptr, 16));
+        return ret;
+    }
+
+    // Reads the binary form given as hex; the whole input must be used.
+    template <typename T>
+    T FromBinary(const std::string &hex, T value = {}, const Refl::FromBinaryOptions &options = {})
+    {
+        Stream::Input input = LocatedStream(FromHex(hex));
+        input.SetLocationStyle(Stream::LocationStyle::offset);
+        Refl::Interface<T>().FromBinary(value, input, options, {});
+        input.ExpectEnd();
+        return value;
+    }
+
+    template <typename T>
+    std::string FromBinaryError(const std::string &hex, const Refl::FromBinaryOptions &options = {})
+    {
+        try
+        {
+            (void)FromBinary<T>(hex, {}, options);
+        }
+        catch (const std::runtime_error &e)
+        {
+            return e.what();
+        }
+        return "(no error)";
+    }
+}
