@@ -204,8 +204,11 @@ TEST(JsonWrite, CompactTextThatReadsBackEqual)
         Case{"q\"b\\s\n\x01\x7f\xc3\xa9", "\"q\\\"b\\\\s\\n\\u0001\x7f\xc3\xa9\""},
         Case{Array{1, Array{}, Object{}}, "[1,[],{}]"},
         Case{Object{{"b", 2}, {"a\"", Value()}, {"", false}}, "{\"\":false,\"a\\\"\":null,\"b\":2}"},
+        // Keys are ordered byte-wise, bytes above 0x7f after ASCII.
+        Case{Object{{"\xc3\xa9", 1}, {"z", 2}}, "{\"z\":2,\"\xc3\xa9\":1}"},
     })
     {
+        SCOPED_TRACE(c.text);
         std::string text = WriteToString(c.value);
         EXPECT_EQ(text, c.text);
         EXPECT_TRUE(ParseExact(text) == c.value) << text;
