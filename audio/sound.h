@@ -2,7 +2,10 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
+
+namespace Stream {class Input;}
 
 namespace Audio
 {
@@ -16,5 +19,10 @@ namespace Audio
         int sample_rate = 0;
         int channels = 1;
         int bits_per_sample = 8;
+
+        Sound() = default;
+        // Decodes from the input's cursor. A file with another channel count than `expected_channels` is refused.
+        // WAV files bring their own sample width; Ogg Vorbis is decoded to `ogg_bits_per_sample` (8 or 16).
+        Sound(Format format, std::optional<int> expected_channels, Stream::Input &input, int ogg_bits_per_sample);
     };
 }
