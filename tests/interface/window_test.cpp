@@ -9,6 +9,7 @@
 #include "interface/cglbind.h"
 #include "interface/window.h"
 #include "tests/support/child_process.h"
+#include "tests/support/error_message.h"
 #include "tests/support/test_window.h"
 
 namespace
@@ -17,20 +18,7 @@ namespace
     using Interface::VSync;
     using Interface::Window;
     using Interface::WindowSettings;
-
-    template <typename F>
-    std::string ErrorText(F &&func)
-    {
-        try
-        {
-            func();
-        }
-        catch (const std::runtime_error &e)
-        {
-            return e.what();
-        }
-        return "no error";
-    }
+    using TestSupport::ErrorMessageOf;
 
     const std::string advice =
         "\nIf you have several video cards, change your video driver settings\n"
@@ -43,7 +31,7 @@ TEST(Window, CreatesOneWindowWithACoreContextAndLoadedFunctions)
 {
     EXPECT_FALSE(Window::Exists());
     EXPECT_EQ(Window::GetHandleOrNull(), nullptr);
-    EXPECT_EQ(ErrorText([] {(void)Window::Get();}), "Attempt to use the window before it was created.");
+    EXPECT_EQ(ErrorMessageOf([] {(void)Window::Get();}), "Attempt to use the window before it was created.");
 
     std::optional<Window> window;
     window.emplace("DELVINGER", ivec2(960, 540), FullscreenMode::windowed, TestSupport::ProgramWindowSettings());
@@ -77,7 +65,7 @@ TEST(Window, CreatesOneWindowWithACoreContextAndLoadedFunctions)
 
     // A second window is refused and the first stays as it was.
     SDL_Window *handle = window->GetHandle();
-    EXPECT_EQ(ErrorText([] {Window("Second", ivec2(100, 100), FullscreenMode::windowed, TestSupport::ProgramWindowSettings());}),
+    EXPECT_EQ(ErrorMessageOf([] {Window("Second", ivec2(100, 100), FullscreenMode::windowed, TestSupport::ProgramWindowSettings());}),
         "Attempt to create multiple windows.");
     EXPECT_EQ(Window::GetHandleOrNull(), handle);
     EXPECT_EQ(window->GetTitle(), "Renamed");

@@ -3,6 +3,7 @@
 
 #include <any>
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <type_traits>
@@ -16,7 +17,9 @@
 namespace TestSupport
 {
     // Points the current OpenGL table at a table of fakes for its lifetime. Calls of the functions given to `Record`
-    // are logged as "glName(arg, arg)"; every other slot is empty, so calling it crashes the test.
+    // are logged as "glName(arg, arg)": numbers in decimal, strings in quotes, pointers as "ptr" when they point at
+    // memory, otherwise in hexadecimal (offsets into buffers, "0x0" for null). Every other slot is empty, so calling it
+    // crashes the test.
     class GlRecorder
     {
       public:
@@ -66,7 +69,7 @@ namespace TestSupport
             if constexpr (std::is_same_v<T, const GLchar *>)
                 return value ? fmt::format("\"{}\"", value) : "null";
             else if constexpr (std::is_pointer_v<T>)
-                return value ? "ptr" : "null";
+                return reinterpret_cast<std::uintptr_t>(value) < 0x10000 ? fmt::format("{}", fmt::ptr(value)) : "ptr";
             else if constexpr (std::is_same_v<T, GLboolean>)
                 return fmt::format("{}", int(value));
             else
