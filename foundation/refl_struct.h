@@ -290,6 +290,16 @@ namespace Refl
             input.SkipOne(Stream::Char::EqualTo(')'));
         }
 
+        // Reads a `readable` value and replaces the object with it: the object's own members cannot all be assigned.
+        template <typename F>
+        static void ReadReplacing(T &object, F &&read)
+        {
+            readable value{};
+            read(value);
+            std::destroy_at(&object);
+            std::construct_at(&object, std::move(value));
+        }
+
       public:
         void ToString(const T &object, Stream::Output &output, const ToStringOptions &options, impl::ToStringState state) const override
         {
@@ -337,10 +347,7 @@ namespace Refl
         {
             if constexpr (!std::same_as<readable, T>)
             {
-                readable value{};
-                Interface<readable>().FromString(value, input, options, state);
-                std::destroy_at(&object);
-                std::construct_at(&object, std::move(value));
+                ReadReplacing(object, [&](readable &value) {Interface<readable>().FromString(value, input, options, state);});
             }
             else if constexpr (kind == impl::StructKind::named)
             {
@@ -364,10 +371,7 @@ namespace Refl
         {
             if constexpr (!std::same_as<readable, T>)
             {
-                readable value{};
-                Interface<readable>().FromBinary(value, input, options, state);
-                std::destroy_at(&object);
-                std::construct_at(&object, std::move(value));
+                ReadReplacing(object, [&](readable &value) {Interface<readable>().FromBinary(value, input, options, state);});
             }
             else
             {

@@ -17,31 +17,6 @@ namespace
 {
     using namespace ReflTest;
 
-    template <typename T>
-    struct ReadCase
-    {
-        std::string text;
-        std::optional<T> value; // Empty when reading fails with `error`.
-        std::string error = "";
-    };
-
-    template <typename T>
-    void CheckReads(const std::vector<ReadCase<T>> &cases)
-    {
-        for (const ReadCase<T> &c : cases)
-        {
-            SCOPED_TRACE(c.text);
-            if (c.value)
-            {
-                EXPECT_EQ(Read<T>(c.text), *c.value);
-            }
-            else
-            {
-                EXPECT_EQ(ReadError<T>(c.text), c.error);
-            }
-        }
-    }
-
     std::string ConversionError(int column, const std::string &text, const std::string &type, const std::string &reason = "")
     {
         return Str("At 1:", column, ":\nUnable to convert `", text, "` to ", type, reason.empty() ? "" : ": ", reason, ".");

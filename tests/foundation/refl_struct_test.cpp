@@ -64,28 +64,6 @@ namespace
     using namespace ReflTest;
     using namespace TestTypes;
 
-    template <typename T>
-    struct ReadCase
-    {
-        std::string text;
-        std::optional<T> value; // Empty when reading fails with `error`.
-        std::string error = "";
-        Refl::FromStringOptions options = {};
-    };
-
-    template <typename T>
-    void CheckReads(const std::vector<ReadCase<T>> &cases)
-    {
-        for (const ReadCase<T> &c : cases)
-        {
-            SCOPED_TRACE(c.text);
-            if (c.value)
-                EXPECT_EQ(Read<T>(c.text, c.options), *c.value);
-            else
-                EXPECT_EQ(ReadError<T>(c.text, c.options), c.error);
-        }
-    }
-
     Exit ExitTo(Direction dir)
     {
         Exit ret;

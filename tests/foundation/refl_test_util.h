@@ -2,8 +2,12 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
 
 #include <fmt/format.h>
 
@@ -115,5 +119,28 @@ namespace ReflTest
             return e.what();
         }
         return "(no error)";
+    }
+
+    template <typename T>
+    struct ReadCase
+    {
+        std::string text;
+        std::optional<T> value; // Empty when reading fails with `error`.
+        std::string error = "";
+        Refl::FromStringOptions options = {};
+    };
+
+    // Reads every case's text as a T and compares the value or the message.
+    template <typename T>
+    void CheckReads(const std::vector<ReadCase<T>> &cases)
+    {
+        for (const ReadCase<T> &c : cases)
+        {
+            SCOPED_TRACE(c.text);
+            if (c.value)
+                EXPECT_EQ(Read<T>(c.text, c.options), *c.value);
+            else
+                EXPECT_EQ(ReadError<T>(c.text, c.options), c.error);
+        }
     }
 }
