@@ -9,8 +9,11 @@
 #include "audio/context.h"
 #include "audio/playing_sources.h"
 #include "foundation/str.h"
+#include "tests/audio/al_values.h"
 #include "tests/support/child_process.h"
 #include "tests/support/error_message.h"
+
+using namespace AlValues;
 
 namespace
 {
@@ -28,27 +31,6 @@ namespace
         sound.bits_per_sample = bits;
         sound.sample_rate = rate;
         return sound;
-    }
-
-    ALint BufferValue(const Audio::Buffer &buffer, ALenum parameter)
-    {
-        ALint value = -1;
-        alGetBufferi(buffer.Name(), parameter, &value);
-        return value;
-    }
-
-    float SourceValue(const Audio::Source &source, ALenum parameter)
-    {
-        float value = -1;
-        alGetSourcef(source.Name(), parameter, &value);
-        return value;
-    }
-
-    ALint SourceState(const Audio::Source &source)
-    {
-        ALint value = -1;
-        alGetSourcei(source.Name(), AL_SOURCE_STATE, &value);
-        return value;
     }
 
     std::vector<ALuint> deleted_names;
@@ -117,10 +99,8 @@ TEST(AudioObjectName, MovesSwapAndDeletesOnlyWhileAContextLives)
     EXPECT_EQ(deleted_names, (std::vector<ALuint>{5, 7}));
 }
 
-TEST(AudioBuffer, UploadsWholeFramesInTheSoundsFormat)
+TEST_F(AudioDevice, UploadsWholeFramesInTheSoundsFormat)
 {
-    Audio::Context::Attributes none;
-    Audio::Context context(none);
     struct Case {int channels, bits; std::size_t bytes; ALint size;};
     for (const Case &c : {
         Case{2, 16, 10, 8},
@@ -133,17 +113,15 @@ TEST(AudioBuffer, UploadsWholeFramesInTheSoundsFormat)
         SCOPED_TRACE(testing::Message() << c.channels << " channels, " << c.bits << " bits, " << c.bytes << " bytes");
         Audio::Buffer buffer(MakeSound(c.channels, c.bits, c.bytes, 11025));
         ASSERT_NE(buffer.Name(), 0u);
-        EXPECT_EQ(BufferValue(buffer, AL_SIZE), c.size);
-        EXPECT_EQ(BufferValue(buffer, AL_CHANNELS), c.channels);
-        EXPECT_EQ(BufferValue(buffer, AL_BITS), c.bits);
-        EXPECT_EQ(BufferValue(buffer, AL_FREQUENCY), 11025);
+        EXPECT_EQ(BufferInt(buffer.Name(), AL_SIZE), c.size);
+        EXPECT_EQ(BufferInt(buffer.Name(), AL_CHANNELS), c.channels);
+        EXPECT_EQ(BufferInt(buffer.Name(), AL_BITS), c.bits);
+        EXPECT_EQ(BufferInt(buffer.Name(), AL_FREQUENCY), 11025);
     }
 }
 
-TEST(AudioBuffer, MovingKeepsEveryNameOwnedOnce)
+TEST_F(AudioDevice, MovingKeepsEveryNameOwnedOnce)
 {
-    Audio::Context::Attributes none;
-    Audio::Context context(none);
     Audio::Buffer kept(MakeSound(1, 8, 4));
     ALuint kept_name = kept.Name(), replaced_name = 0;
     {
@@ -192,16 +170,16 @@ TEST_F(AudioDevice, SourcesTakeTheDefaultsOfTheirMoment)
     ALint attached = 0;
     alGetSourcei(before.Name(), AL_BUFFER, &attached);
     EXPECT_EQ(ALuint(attached), buffer.Name());
-    EXPECT_EQ(SourceValue(before, AL_REFERENCE_DISTANCE), 1.0f);
-    EXPECT_EQ(SourceValue(before, AL_ROLLOFF_FACTOR), 1.0f);
-    EXPECT_EQ(SourceValue(before, AL_MAX_DISTANCE), std::numeric_limits<float>::infinity());
+    EXPECT_EQ(SourceFloat(before, AL_REFERENCE_DISTANCE), 1.0f);
+    EXPECT_EQ(SourceFloat(before, AL_ROLLOFF_FACTOR), 1.0f);
+    EXPECT_EQ(SourceFloat(before, AL_MAX_DISTANCE), std::numeric_limits<float>::infinity());
 
     float saved = Audio::SourceDefaults::reference_distance;
     Audio::SourceDefaults::reference_distance = 960;
     Audio::Source after(buffer);
     Audio::SourceDefaults::reference_distance = saved;
-    EXPECT_EQ(SourceValue(after, AL_REFERENCE_DISTANCE), 960.0f);
-    EXPECT_EQ(SourceValue(before, AL_REFERENCE_DISTANCE), 1.0f);
+    EXPECT_EQ(SourceFloat(after, AL_REFERENCE_DISTANCE), 960.0f);
+    EXPECT_EQ(SourceFloat(before, AL_REFERENCE_DISTANCE), 1.0f);
 }
 
 TEST(AudioSource, WithoutANameEverythingIsSkipped)
@@ -239,7 +217,7 @@ TEST_F(AudioDevice, CleanupKeepsPlayingAndPausedSourcesInOrder)
     alSourceStop(stopped->Name());
     playing->SetLooping(true);
     playing->Play();
-    EXPECT_EQ(SourceState(*paused), AL_PAUSED);
+    EXPECT_EQ(SourceInt(*paused, AL_SOURCE_STATE), AL_PAUSED);
     ALuint playing_name = playing->Name();
     playing.reset();
 
@@ -247,7 +225,7 @@ TEST_F(AudioDevice, CleanupKeepsPlayingAndPausedSourcesInOrder)
     ASSERT_EQ(list.size(), 2u);
     EXPECT_EQ(list[0], paused);
     EXPECT_EQ(list[1]->Name(), playing_name) << "the list alone keeps a playing source alive";
-    EXPECT_EQ(SourceState(*list[1]), AL_PLAYING);
+    EXPECT_EQ(SourceInt(*list[1], AL_SOURCE_STATE), AL_PLAYING);
     EXPECT_EQ(CleanupSources(list), 0u);
 
     paused->Play();
