@@ -4,6 +4,7 @@
 #include "foundation/refl_container.h"
 #include "foundation/refl_enum.h"
 #include "foundation/refl_interface.h"
+#include "foundation/refl_polymorphic.h"
 #include "foundation/refl_scalar.h"
 #include "foundation/refl_string.h"
 #include "foundation/refl_struct.h"
