@@ -17,10 +17,12 @@
 #include "foundation/refl_text.h"
 #include "foundation/type_name.h"
 
-// Registers Derived under its short name in the class list of Base, from a static initialiser of the source file
-// that defines Derived:
+// Registers Derived under its short name in the class list of Base, from a static initialiser:
 //     REFL_REGISTER_POLYMORPHIC(MapPoints::Base, MapPoints::Exit)
-// Base must derive from Meta::with_virtual_destructor<Base>; Derived must have a reflection interface.
+// Base must derive from Meta::with_virtual_destructor<Base>; Derived must have a reflection interface. It may stand
+// in Derived's header (every file that includes it registers the class, only the first time counts) or in its source
+// file; but a static library's object file that nothing refers to is left out of the program, and its registration
+// with it, so a source file that holds nothing but classes found by name should not be the only place.
 #define REFL_REGISTER_POLYMORPHIC(Base, Derived) \
     [[maybe_unused]] static const bool ZREFL_CAT(zrefl_registered_, __COUNTER__) = \
         (::Refl::Polymorphic::RegisterDerivedClass<Base, Derived>(), true);
