@@ -71,6 +71,10 @@ TEST(ReflPolymorphic, ClassListsAreSortedByName)
     }
     EXPECT_EQ((Refl::Polymorphic::impl::class_index<PolyTest::Base, PolyTest::Exit>), 1u);
 
+    // A registration that runs again (from a header included by several files) does nothing, even now.
+    Refl::Polymorphic::RegisterDerivedClass<PolyTest::Base, PolyTest::Exit>();
+    EXPECT_EQ(Refl::Polymorphic::impl::ClassList<PolyTest::Base>().size(), 3u);
+
     Holder exit = Refl::Polymorphic::ConstructByIndex<PolyTest::Base>(1);
     ASSERT_FALSE(exit.IsEmpty());
     EXPECT_STREQ(exit.GetData()->name, "Exit");
