@@ -332,6 +332,28 @@ TEST(InputStream, AFileTruncatedUnderneathFailsWithOrWithoutALocation)
     }
 }
 
+TEST(InputStream, AFileReadAgainAfterAPartialReadSeeksFirst)
+{
+    std::string contents;
+    for (int i = 0; i < 200; i++)
+        contents += char('!' + i % 90);
+    TestSupport::TempDir dir;
+    std::string path = dir.Write("data.txt", contents).string();
+    Stream::Input input(path, Stream::capacity_t(64));
+    EXPECT_EQ(input.PeekByte(), contents[0]);
+
+    // The failed read stops in the middle of the segment at 64; once the file is whole again, the same
+    // segment must be read from its own start.
+    std::filesystem::resize_file(path, 80);
+    input.Seek(70);
+    EXPECT_THROW((void)input.PeekByte(), std::runtime_error);
+    dir.Write("data.txt", contents);
+    EXPECT_EQ(input.PeekByte(), contents[70]);
+    std::string rest(130, '\0');
+    input.ReadBytes(rest.data(), rest.size());
+    EXPECT_EQ(rest, contents.substr(70));
+}
+
 TEST(InputStream, MemoryNullAndMovedStreams)
 {
     EXPECT_EQ(ErrorOf([]{Stream::Input{Stream::ReadOnlyData()};}), "Attempt to bind an input stream to a null ReadOnlyData.");

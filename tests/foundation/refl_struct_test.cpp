@@ -261,6 +261,22 @@ TEST(ReflStructs, BinaryForms)
     EXPECT_EQ(FromBinary<Followed>("02 00 00 00 07 00 00 00"), Followed(std::vector<Nothing>(2), 7));
 }
 
+TEST(ReflContainers, ReservationIsBoundedByTheLimit)
+{
+    // Three ints announced, two present: the reservation made before the elements shows in the capacity.
+    struct Case {Refl::FromBinaryOptions options; std::size_t capacity;};
+    for (const Case &c : {Case{{}, 3}, Case{{.reserve_limit = 8}, 2}, Case{{.reserve_limit = 0}, 2}})
+    {
+        SCOPED_TRACE(c.options.reserve_limit);
+        Stream::Input input = LocatedStream(FromHex("03 00 00 00 01 00 00 00 02 00 00 00 03 00"));
+        std::vector<int> numbers;
+        EXPECT_THROW(Refl::Interface<std::vector<int>>().FromBinary(numbers, input, c.options, {}), std::runtime_error);
+        EXPECT_EQ(numbers, (std::vector<int>{1, 2}));
+        EXPECT_EQ(numbers.capacity(), c.capacity);
+    }
+    EXPECT_EQ(Refl::FromBinaryOptions{}.reserve_limit, 1u << 20);
+}
+
 TEST(ReflContainers, ForgedBinaryCountsAreRefused)
 {
     struct Case {std::string hex; std::string error;};
