@@ -5,6 +5,7 @@
 
 #include "foundation/error.h"
 #include "foundation/output_stream.h"
+#include "foundation/text_codes.h"
 
 namespace
 {
@@ -83,44 +84,6 @@ namespace
             }
         }
     }
-
-    // The value of a hexadecimal digit, or -1.
-    int HexDigitValue(char ch)
-    {
-        if (ch >= '0' && ch <= '9')
-            return ch - '0';
-        if (ch >= 'a' && ch <= 'f')
-            return ch - 'a' + 10;
-        if (ch >= 'A' && ch <= 'F')
-            return ch - 'A' + 10;
-        return -1;
-    }
-
-    void AppendUtf8(std::string &output, std::uint32_t v)
-    {
-        if (v < 0x80)
-        {
-            output += char(v);
-        }
-        else if (v < 0x800)
-        {
-            output += char(0xC0 | v >> 6);
-            output += char(0x80 | (v & 0x3F));
-        }
-        else if (v < 0x10000)
-        {
-            output += char(0xE0 | v >> 12);
-            output += char(0x80 | ((v >> 6) & 0x3F));
-            output += char(0x80 | (v & 0x3F));
-        }
-        else
-        {
-            output += char(0xF0 | v >> 18);
-            output += char(0x80 | ((v >> 12) & 0x3F));
-            output += char(0x80 | ((v >> 6) & 0x3F));
-            output += char(0x80 | (v & 0x3F));
-        }
-    }
 }
 
 void EscapeString(std::string_view input, std::string &output, int flags)
@@ -142,9 +105,9 @@ void UnescapeString(std::string_view input, std::string &output, int flags)
     {
         int count = 0;
         value = 0;
-        while (count < max_digits && pos < input.size() && HexDigitValue(input[pos]) >= 0)
+        while (count < max_digits && pos < input.size() && TextCodes::HexDigitValue(input[pos]) >= 0)
         {
-            value = value * 16 + std::uint32_t(HexDigitValue(input[pos++]));
+            value = value * 16 + std::uint32_t(TextCodes::HexDigitValue(input[pos++]));
             count++;
         }
         return count;
@@ -185,14 +148,14 @@ void UnescapeString(std::string_view input, std::string &output, int flags)
           case 'u':
             if (read_hex(4, value) != 4)
                 Error("Expected 4 hex digits after `\\u`");
-            AppendUtf8(output, value);
+            TextCodes::AppendUtf8(output, value);
             break;
           case 'U':
             if (read_hex(8, value) != 8)
                 Error("Expected 8 hex digits after `\\U`");
             if (value >= 0x110000)
                 Error("Unicode codepoint specified in the escape sequence is too large.");
-            AppendUtf8(output, value);
+            TextCodes::AppendUtf8(output, value);
             break;
           default:
             if (!IsOctalDigit(c))

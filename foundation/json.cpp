@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "foundation/error.h"
+#include "foundation/text_codes.h"
 
 namespace Json
 {
@@ -14,36 +15,6 @@ namespace Json
         bool IsDigit(char ch)
         {
             return ch >= '0' && ch <= '9';
-        }
-
-        int HexDigitValue(char ch)
-        {
-            if (ch >= '0' && ch <= '9')
-                return ch - '0';
-            if (ch >= 'a' && ch <= 'f')
-                return ch - 'a' + 10;
-            if (ch >= 'A' && ch <= 'F')
-                return ch - 'A' + 10;
-            return -1;
-        }
-
-        void AppendUtf8(std::string &out, unsigned code)
-        {
-            if (code < 0x80)
-            {
-                out += char(code);
-            }
-            else if (code < 0x800)
-            {
-                out += char(0xc0 | code >> 6);
-                out += char(0x80 | (code & 0x3f));
-            }
-            else
-            {
-                out += char(0xe0 | code >> 12);
-                out += char(0x80 | (code >> 6 & 0x3f));
-                out += char(0x80 | (code & 0x3f));
-            }
         }
 
         // Compares byte by byte, so a word cut short by the terminating NUL is never read past.
@@ -145,7 +116,7 @@ namespace Json
                         unsigned code = 0;
                         for (int i = 0; i < 4; i++)
                         {
-                            int digit = ptr + 1 < end ? HexDigitValue(ptr[1]) : -1;
+                            int digit = ptr + 1 < end ? TextCodes::HexDigitValue(ptr[1]) : -1;
                             if (digit < 0)
                             {
                                 cursor = escape;
@@ -154,7 +125,7 @@ namespace Json
                             code = code << 4 | unsigned(digit);
                             ptr++;
                         }
-                        AppendUtf8(ret, code);
+                        TextCodes::AppendUtf8(ret, code);
                     }
                     break;
                   default:

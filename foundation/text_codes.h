@@ -1,0 +1,47 @@
+// Small text helpers shared by the parsers: hexadecimal digit values and UTF-8 encoding.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace TextCodes
+{
+    // The value of a hexadecimal digit, or -1 when `ch` is not one.
+    [[nodiscard]] constexpr int HexDigitValue(char ch)
+    {
+        if (ch >= '0' && ch <= '9')
+            return ch - '0';
+        if (ch >= 'a' && ch <= 'f')
+            return ch - 'a' + 10;
+        if (ch >= 'A' && ch <= 'F')
+            return ch - 'A' + 10;
+        return -1;
+    }
+
+    // Appends the UTF-8 form of a code point (up to 0x1FFFFF, which four bytes can hold).
+    inline void AppendUtf8(std::string &output, std::uint32_t code)
+    {
+        if (code < 0x80)
+        {
+            output += char(code);
+        }
+        else if (code < 0x800)
+        {
+            output += char(0xC0 | code >> 6);
+            output += char(0x80 | (code & 0x3F));
+        }
+        else if (code < 0x10000)
+        {
+            output += char(0xE0 | code >> 12);
+            output += char(0x80 | ((code >> 6) & 0x3F));
+            output += char(0x80 | (code & 0x3F));
+        }
+        else
+        {
+            output += char(0xF0 | code >> 18);
+            output += char(0x80 | ((code >> 12) & 0x3F));
+            output += char(0x80 | ((code >> 6) & 0x3F));
+            output += char(0x80 | (code & 0x3F));
+        }
+    }
+}
