@@ -22,6 +22,9 @@ class Map
     using ForbiddenCellTest = std::function<bool(ivec2 cell)>;
 
     Map() = default;
+    // Loads the level with `index` (counted from 0) from its file. Every failure is raised as one error
+    // that names the level's number: "While loading map #<index + 1>:" and the cause on the next line.
+    explicit Map(int index);
 
     Map(const Map &) = default;
     Map &operator=(const Map &) = default;

@@ -1,0 +1,309 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "foundation/random.h"
+#include "game/level_files.h"
+#include "game/map.h"
+#include "tests/support/error_message.h"
+#include "tests/support/temp_dir.h"
+
+namespace
+{
+    struct LevelObject
+    {
+        std::string name; // The level object's text.
+        std::string x, y; // JSON numbers, as written in the file.
+    };
+
+    std::string JsonString(const std::string &text)
+    {
+        std::string ret = "\"";
+        for (char ch : text)
+        {
+            if (ch == '"' || ch == '\\')
+                ret += '\\';
+            ret += ch;
+        }
+        return ret + "\"";
+    }
+
+    // A level file as the tile-map editor saves it: the tile layer "mid" and the point layer "obj".
+    std::string LevelJson(int width, int height, const std::vector<int> &tiles, const std::vector<LevelObject> &objects = {})
+    {
+        std::string data;
+        for (int tile : tiles)
+            data += (data.empty() ? "" : ",") + std::to_string(tile);
+        std::string object_list;
+        for (const LevelObject &object : objects)
+        {
+            object_list += object_list.empty() ? "" : ",";
+            object_list += "{\"name\":" + JsonString(object.name) + ",\"point\":true,\"x\":" + object.x + ",\"y\":" + object.y + "}";
+        }
+        return "{\"layers\":["
+            "{\"name\":\"mid\",\"type\":\"tilelayer\",\"width\":" + std::to_string(width) + ",\"height\":" + std::to_string(height) +
+            ",\"data\":[" + data + "]},"
+            "{\"name\":\"obj\",\"type\":\"objectgroup\",\"objects\":[" + object_list + "]}]}";
+    }
+
+    // Runs each test in a fresh working directory, with the level count forgotten before and after.
+    class LevelFiles : public testing::Test
+    {
+      protected:
+        TestSupport::TempDir dir;
+        std::filesystem::path old_working_directory = std::filesystem::current_path();
+
+        void SetUp() override
+        {
+            std::filesystem::current_path(dir.Path());
+            ForgetLevelCount();
+        }
+        void TearDown() override
+        {
+            ForgetLevelCount();
+            std::filesystem::current_path(old_working_directory);
+        }
+
+        void WriteLevel(const std::string &file_name, const std::string &contents) const
+        {
+            dir.Write("assets/levels/" + file_name, contents);
+        }
+
+        // The message of the error that loading `index` raises, or "(no error)". Texts read from memory are named
+        // by their address in messages, which is masked here as "0x…".
+        static std::string LoadError(int index)
+        {
+            std::string message = TestSupport::ErrorMessageOf([&] {Map map(index);});
+            return std::regex_replace(message, std::regex("0x[0-9a-f]+"), "0x…");
+        }
+    };
+}
+
+TEST_F(LevelFiles, PathOfALevel)
+{
+    EXPECT_EQ(LevelFilePath(0), "assets/levels/1.json");
+    EXPECT_EQ(LevelFilePath(41), "assets/levels/42.json");
+}
+
+TEST_F(LevelFiles, LoadsTilesAndDrawsOneRandomBytePerCell)
+{
+    WriteLevel("1.json", LevelJson(1, 1, {0}));
+    WriteLevel("2.json", LevelJson(3, 2, {2, 2, 2, 5, 0, 1}));
+
+    RandomGenerator().seed(1234);
+    Map map(1);
+    EXPECT_EQ(map.level_index, 1);
+    EXPECT_EQ(map.steps, 0u);
+    ASSERT_EQ(map.tiles.Size(), lvec2(3, 2));
+    ASSERT_EQ(map.random_bytes.Size(), lvec2(3, 2));
+
+    // Row by row; each byte is the first 32-bit draw not above 0xFFFFFEFF, divided by 0xFFFFFF.
+    RandomGenerator().seed(1234);
+    const int expected_tiles[] = {2, 2, 2, 5, 0, 1};
+    for (int i = 0; i < 6; i++)
+    {
+        ivec2 cell(i % 3, i / 3);
+        SCOPED_TRACE(testing::Message() << cell);
+        std::uint32_t draw;
+        do
+            draw = RandomGenerator()();
+        while (draw > 0xFFFFFEFFu);
+        EXPECT_EQ(map.tiles.At(cell), expected_tiles[i]);
+        EXPECT_EQ(map.random_bytes.At(cell), draw / 0xFFFFFFu);
+    }
+
+    // A level without objects keeps the default points.
+    EXPECT_FALSE(map.points.has_start);
+    EXPECT_FALSE(map.points.has_exit);
+    EXPECT_EQ(map.points.worm_length, 4);
+    EXPECT_TRUE(map.points.bugs.empty());
+}
+
+TEST_F(LevelFiles, EveryFailureNamesTheLevel)
+{
+    struct Case
+    {
+        const char *name;
+        std::string contents; // Of the file of level 2.
+        int index;
+        std::string message;
+    };
+    const std::string mid_only = "{\"layers\":[{\"name\":\"mid\",\"type\":\"tilelayer\",\"width\":1,\"height\":1,\"data\":[0]}]}";
+    for (const Case &c : {
+        Case{"the last level loads", LevelJson(2, 1, {0, 0}), 1, "(no error)"},
+        Case{"an index at the count", LevelJson(2, 1, {0, 0}), 2, "While loading map #3:\nMap index is out of range."},
+        Case{"a negative index", LevelJson(2, 1, {0, 0}), -1, "While loading map #0:\nMap index is out of range."},
+        Case{"the first bad tile in row order", LevelJson(5, 3, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 7}), 1,
+            "While loading map #2:\nTile index 7 at position [4,2] is out of range."},
+        Case{"a negative tile value", LevelJson(5, 3, {0, 0, 0, 0, 0, 0, 0, 0, 0, -1, 0, 0, 0, 0, 9}), 1,
+            "While loading map #2:\nTile index -1 at position [4,1] is out of range."},
+        Case{"a map without columns", LevelJson(0, 3, {}), 1,
+            "While loading map #2:\nThe layer `mid` has the size [0,3], but a map needs at least one cell."},
+        Case{"a map without rows", LevelJson(4, 0, {}), 1,
+            "While loading map #2:\nThe layer `mid` has the size [4,0], but a map needs at least one cell."},
+        Case{"a missing object layer", mid_only, 1, "While loading map #2:\nLayer `obj` is missing."},
+        Case{"a tile layer of the wrong size", LevelJson(2, 2, {0, 0, 0}), 1,
+            "While loading map #2:\nExpected the layer of size [2,2] to have exactly 4 tiles."},
+        Case{"broken JSON", "{\"layers\":[", 1, "While loading map #2:\nJSON parsing failed, at 1:11: This array lacks a terminating `]` character."},
+    })
+    {
+        SCOPED_TRACE(c.name);
+        WriteLevel("1.json", LevelJson(1, 1, {0}));
+        WriteLevel("2.json", c.contents);
+        EXPECT_EQ(LoadError(c.index), c.message);
+    }
+}
+
+TEST_F(LevelFiles, CountIgnoresOddNamesAndIsCached)
+{
+    // Without the folder the count fails, and so does every load; a failed count is not cached.
+    EXPECT_THROW((void)CountLevels(), std::runtime_error);
+    EXPECT_EQ(LoadError(0), "While loading map #1:\nUnable to access directory `assets/levels/`.");
+
+    for (const char *name : {"1.json", "2.json", "level2.json", "3.JSON", "4.json.bak", ".json", "5.txt", "x6.json", "7a.json"})
+        WriteLevel(name, LevelJson(1, 1, {0}));
+    EXPECT_EQ(CountLevels(), 2);
+
+    // Stems are read as numbers of the reflection text format: a leading 0 makes them octal.
+    WriteLevel("010.json", LevelJson(1, 1, {0}));
+    EXPECT_EQ(CountLevels(), 2);
+    ForgetLevelCount();
+    EXPECT_EQ(CountLevels(), 8);
+
+    // Gaps are not detected: the missing file fails only when its level is loaded.
+    EXPECT_EQ(LoadError(1), "(no error)");
+    EXPECT_EQ(LoadError(3), "While loading map #4:\nUnable to open file `assets/levels/4.json`.");
+}
+
+TEST_F(LevelFiles, CountRefusesNumbersBeyondSixteenBits)
+{
+    WriteLevel("65535.json", LevelJson(1, 1, {0}));
+    EXPECT_EQ(CountLevels(), 65535);
+    ForgetLevelCount();
+    WriteLevel("65536.json", LevelJson(1, 1, {0}));
+    EXPECT_EQ(LoadError(0), "While loading map #1:\nIn an input stream bound to `Reference to 5 bytes at 0x…`, at 1:6:\n"
+        "Unable to convert `65536` to unsigned short.");
+}
+
+TEST_F(LevelFiles, ObjectsAreAppliedInTextOrderAtTheirCells)
+{
+    WriteLevel("1.json", LevelJson(4, 3, std::vector<int>(12, 0), {
+        {"Bug{dir=up}", "30", "30"},
+        {"Start{name=\"Deep \\\"end\\\"\",len=5,dir=down,dirt=3,bait=1,bombs=2,rev=4,hint_l=true,hint_r=true}", "17.5", "30.4"},
+        {"Bug{dir=left}", "-0.4", "5.9"},
+        {"0", "1e39", "0"},
+        {"Exit {dir = left} // the way out", "-0.6", "0"},
+        {"Bug{dir=up}", "-12", "-13"},
+        {" 0 /* nothing */", "5", "5"},
+    }));
+    Map map(0);
+    const LevelPoints &points = map.points;
+
+    EXPECT_TRUE(points.has_start);
+    EXPECT_EQ(points.level_name, "Deep \"end\"");
+    EXPECT_EQ(points.start_cell, ivec2(1, 2));
+    EXPECT_EQ(points.start_dir, ivec2(0, 1));
+    EXPECT_EQ(points.worm_length, 5);
+    EXPECT_EQ(points.dirt_charges, 3);
+    EXPECT_EQ(points.bait_charges, 1);
+    EXPECT_EQ(points.destroy_charges, 2);
+    EXPECT_EQ(points.reverse_charges, 4);
+    EXPECT_TRUE(points.hint_left);
+    EXPECT_TRUE(points.hint_right);
+
+    EXPECT_TRUE(points.has_exit);
+    EXPECT_EQ(points.exit_cell, ivec2(-1, 0));
+    EXPECT_EQ(points.exit_dir, ivec2(-1, 0));
+
+    // Ascending text: Bug{dir=left} before the two Bug{dir=up}, which keep their file order.
+    ASSERT_EQ(points.bugs.size(), 3u);
+    EXPECT_EQ(points.bugs[0].cell, ivec2(0, 0));
+    EXPECT_EQ(points.bugs[0].dir, ivec2(-1, 0));
+    EXPECT_EQ(points.bugs[1].cell, ivec2(2, 2));
+    EXPECT_EQ(points.bugs[1].dir, ivec2(0, -1));
+    EXPECT_EQ(points.bugs[2].cell, ivec2(-1, -2));
+    EXPECT_EQ(points.bugs[2].dir, ivec2(0, -1));
+}
+
+TEST_F(LevelFiles, PositionsRoundToPixelsThenCellsRoundDown)
+{
+    struct Case {const char *x, *y; ivec2 cell;};
+    for (const Case &c : {
+        Case{"17.5", "30.4", {1, 2}},
+        Case{"-0.4", "5.9", {0, 0}},
+        Case{"-0.6", "0", {-1, 0}},
+        Case{"-0.5", "0.5", {-1, 0}},
+        Case{"11.5", "11.49", {1, 0}},
+        Case{"-12", "-13", {-1, -2}},
+        Case{"-2147483648", "2147483520", {-178956971, 178956960}},
+    })
+    {
+        SCOPED_TRACE(testing::Message() << c.x << ", " << c.y);
+        WriteLevel("1.json", LevelJson(1, 1, {0}, {{"Bug{dir=right}", c.x, c.y}}));
+        Map map(0);
+        ASSERT_EQ(map.points.bugs.size(), 1u);
+        EXPECT_EQ(map.points.bugs[0].cell, c.cell);
+    }
+}
+
+TEST_F(LevelFiles, ObjectsWithDefaultsAndRepeatedBugs)
+{
+    WriteLevel("1.json", LevelJson(2, 2, {0, 0, 0, 0}, {
+        {"Start{len=4,dir=down,}", "0", "0"},
+        {"Bug{dir=right}", "12", "12"},
+        {"Bug{dir=right}", "12", "12"},
+    }));
+    Map map(0);
+    EXPECT_TRUE(map.points.has_start);
+    EXPECT_EQ(map.points.level_name, "");
+    EXPECT_EQ(map.points.worm_length, 4);
+    EXPECT_EQ(map.points.dirt_charges + map.points.bait_charges + map.points.destroy_charges + map.points.reverse_charges, 0);
+    EXPECT_FALSE(map.points.hint_left || map.points.hint_right);
+    EXPECT_FALSE(map.points.has_exit);
+    EXPECT_EQ(map.points.bugs.size(), 2u);
+}
+
+TEST_F(LevelFiles, BadObjectsFailTheLevel)
+{
+    struct Case
+    {
+        const char *name;
+        std::vector<LevelObject> objects; // On a 3 x 2 map.
+        std::string message;              // After "While loading map #1:\n".
+    };
+    const std::string prefix = "In an input stream bound to `Reference to ";
+    auto length_message = [](const std::string &length)
+    {
+        return "The worm length " + length + " is out of range: it must be from 1 to 6, the number of cells in the map.";
+    };
+    for (const Case &c : {
+        Case{"a start without len", {{"Start{dir=up}", "0", "0"}}, prefix + "13 bytes at 0x…`, at 1:14:\nField `len` is missing."},
+        Case{"a start without dir", {{"Start{len=3}", "0", "0"}}, prefix + "12 bytes at 0x…`, at 1:13:\nField `dir` is missing."},
+        Case{"a direction by number", {{"Exit{dir=2}", "0", "0"}}, prefix + "11 bytes at 0x…`, at 1:10:\nExpected an identifier."},
+        Case{"an unknown class", {{"Worm{len=3}", "0", "0"}}, prefix + "11 bytes at 0x…`, at 1:5:\nUnknown polymorphic class name: `Worm`."},
+        Case{"a section of the base class", {{"Exit{Base{}}", "0", "0"}}, prefix + "12 bytes at 0x…`, at 1:10:\nEmpty base class is mentioned: `Base`."},
+        Case{"junk after the object", {{"Bug{dir=up} Bug{dir=up}", "0", "0"}}, prefix + "23 bytes at 0x…`, at 1:13:\nUnexpected junk at the end of input."},
+        Case{"two exits", {{"Exit{dir=up}", "0", "0"}, {"Exit{dir=down}", "12", "0"}}, "More than one exit."},
+        Case{"two starts", {{"Start{len=2,dir=up}", "0", "0"}, {"Start{len=3,dir=up}", "12", "0"}}, "More than one worm."},
+        Case{"a worm of no segments", {{"Start{len=0,dir=up}", "0", "0"}}, length_message("0")},
+        Case{"a negative length", {{"Start{len=-1,dir=up}", "0", "0"}}, length_message("-1")},
+        Case{"a length beyond the cells", {{"Start{len=7,dir=up}", "0", "0"}}, length_message("7")},
+        Case{"a huge length", {{"Start{len=2000000000,dir=up}", "0", "0"}}, length_message("2000000000")},
+        Case{"an infinite position", {{"Bug{dir=up}", "1e39", "0"}},
+            "The position [inf,0] of the object `Bug{dir=up}` is not finite or too large."},
+        Case{"a position beyond int", {{"Bug{dir=up}", "0", "2147483648"}},
+            "The position [0,2147483600] of the object `Bug{dir=up}` is not finite or too large."},
+    })
+    {
+        SCOPED_TRACE(c.name);
+        WriteLevel("1.json", LevelJson(3, 2, std::vector<int>(6, 0), c.objects));
+        EXPECT_EQ(LoadError(0), "While loading map #1:\n" + c.message);
+    }
+
+    // The longest worm fills the map.
+    WriteLevel("1.json", LevelJson(3, 2, std::vector<int>(6, 0), {{"Start{len=6,dir=up}", "0", "0"}}));
+    EXPECT_EQ(LoadError(0), "(no error)");
+}
