@@ -1,10 +1,107 @@
 #include "game/bug.h"
 
+#include <algorithm>
+
+#include "audio/sound_effects.h"
+#include "game/grid.h"
 #include "game/map.h"
+#include "game/particle.h"
+#include "game/worm.h"
+
+namespace
+{
+    constexpr int move_length = 12;  // Even steps per move, the choice included: the worm's pace.
+    constexpr int enters_next_cell = 6;
+    constexpr int max_dead_age = 19;
+}
+
+ivec2 Bug::CurrentCell() const
+{
+    return step >= enters_next_cell ? pos + dir : pos;
+}
+
+void Bug::Tick(Map &map, std::deque<Particle> &particles)
+{
+    if (dead)
+    {
+        age++;
+        return;
+    }
+
+    if (map.steps % 2 == 0)
+    {
+        if (step == 0)
+        {
+            ivec2 d = ChooseDirection(map);
+            if (d != ivec2())
+            {
+                dir = d;
+                step = 1;
+            }
+        }
+        else if (++step == move_length)
+        {
+            step = 0;
+            pos += dir;
+        }
+    }
+
+    ivec2 cell = CurrentCell();
+    fvec2 centre = CellCentre(cell);
+
+    // Outside the map there is no tile to eat: the clamped edge tile belongs to another cell.
+    if (map.tiles.Contains(cell) && map.tiles.At(cell) == Tiles::bait)
+    {
+        map.tiles.At(cell) = Tiles::empty;
+        EmitParticles(particles, ParticleKind::bait_crumb, centre, fvec2(tile_size, tile_size), 20);
+        PlayBait(centre, 0.5f, 0);
+    }
+
+    if (map.TileInfoAt(cell).deadly)
+    {
+        EmitParticles(particles, ParticleKind::bug_piece, centre, fvec2(tile_size, tile_size), 5);
+        PlayBugDies(centre, 0.3f, 0);
+        dead = true;
+        age = 1;
+    }
+}
 
 ivec2 Bug::ChooseDirection(const Map &map) const
 {
     // Bugs walk on empty and bait tiles and into deadly ones; the worm and other bugs do not stop them.
     auto solid = [&map](ivec2 cell) {return map.TileInfoAt(cell).IsSolid();};
     return map.PickDirection(pos, dir, solid, true, true);
+}
+
+Bug *LiveBugAt(std::vector<Bug> &bugs, ivec2 cell)
+{
+    auto it = std::find_if(bugs.begin(), bugs.end(), [cell](const Bug &bug) {return !bug.dead && bug.CurrentCell() == cell;});
+    return it == bugs.end() ? nullptr : &*it;
+}
+
+Bug *BugAt(std::vector<Bug> &bugs, ivec2 cell)
+{
+    auto it = std::find_if(bugs.begin(), bugs.end(), [cell](const Bug &bug) {return bug.CurrentCell() == cell;});
+    return it == bugs.end() ? nullptr : &*it;
+}
+
+void CollideBugsWithWorm(std::vector<Bug> &bugs, Worm &worm)
+{
+    if (worm.dead)
+        return;
+    for (ivec2 segment : worm.segments)
+    {
+        if (LiveBugAt(bugs, segment))
+        {
+            worm.dead = true;
+            worm.explosion_pending = true;
+            worm.quiet_death = false;
+            return;
+        }
+    }
+}
+
+void RemoveDeadBugs(std::vector<Bug> &bugs)
+{
+    std::erase_if(bugs, [](const Bug &bug) {return bug.age > max_dead_age;});
 }

@@ -6,6 +6,7 @@
 #include "game/bug.h"
 #include "game/map.h"
 #include "game/worm.h"
+#include "tests/game/text_map.h"
 
 namespace
 {
@@ -20,31 +21,20 @@ namespace
     DrawnMap Draw(const std::vector<std::string> &rows, ivec2 exit_dir = {})
     {
         DrawnMap ret;
-        lvec2 size(std::int64_t(rows.at(0).size()), std::int64_t(rows.size()));
-        ret.map.tiles = Multiarray<int>(size);
-        ret.map.random_bytes = Multiarray<std::uint8_t>(size);
-        for (int y = 0; y < size.y; y++)
-        for (int x = 0; x < size.x; x++)
+        TextMap::Draw(ret.map, rows, [&](char c, ivec2 cell)
         {
-            int &tile = ret.map.tiles.At(ivec2(x, y));
-            switch (rows[std::size_t(y)].at(std::size_t(x)))
+            switch (c)
             {
-                case '.': tile = Tiles::empty; break;
-                case 'd': tile = Tiles::dirt; break;
-                case '#': tile = Tiles::wall; break;
-                case 'b': tile = Tiles::bait; break;
-                case 'x': tile = Tiles::deadly; break;
                 case 'E':
-                    tile = Tiles::wall;
                     ret.map.points.has_exit = true;
-                    ret.map.points.exit_cell = ivec2(x, y);
+                    ret.map.points.exit_cell = cell;
                     ret.map.points.exit_dir = exit_dir;
-                    break;
-                case '@': tile = Tiles::empty; ret.mover = ivec2(x, y); break;
-                case '&': tile = Tiles::bait; ret.mover = ivec2(x, y); break;
-                default: ADD_FAILURE() << "bad map character"; break;
+                    return Tiles::wall;
+                case '@': ret.mover = cell; return Tiles::empty;
+                case '&': ret.mover = cell; return Tiles::bait;
+                default: ADD_FAILURE() << "bad map character"; return Tiles::empty;
             }
-        }
+        });
         return ret;
     }
 

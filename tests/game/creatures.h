@@ -1,0 +1,127 @@
+// Test support for the worm and the bugs: small levels drawn as text, stepped like the world steps them, with the
+// sounds they play read back from the audio layer.
+#pragma once
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "audio/context.h"
+#include "audio/playing_sources.h"
+#include "audio/sound_effects.h"
+#include "game/bug.h"
+#include "game/map.h"
+#include "game/particle.h"
+#include "game/worm.h"
+#include "tests/audio/al_values.h"
+#include "tests/game/text_map.h"
+
+namespace Creatures
+{
+    // One sound started by a step.
+    struct Played
+    {
+        std::string effect;
+        fvec2 position; // (0, 0) for the ones played at the listener.
+        float gain;
+        bool at_listener;
+
+        friend bool operator==(const Played &, const Played &) = default;
+        friend std::ostream &operator<<(std::ostream &stream, const Played &played)
+        {
+            return stream << '{' << played.effect << " gain " << played.gain << " at " << played.position << (played.at_listener ? " listener" : "") << '}';
+        }
+    };
+
+    // A level as text: '.' empty, 'd' dirt, '#' wall, 'b' bait, 'x' deadly, 'S' the worm's start and 'E' the exit
+    // (both on empty tiles). The worm gets `worm_length` segments on the start cell, as a level starts.
+    struct Level
+    {
+        Map map;
+        Worm worm;
+        std::vector<Bug> bugs;
+        std::deque<Particle> particles;
+
+        explicit Level(const std::vector<std::string> &rows, ivec2 start_dir = ivec2(1, 0), ivec2 exit_dir = ivec2(-1, 0), int worm_length = 3)
+        {
+            TextMap::Draw(map, rows, [&](char c, ivec2 cell)
+            {
+                switch (c)
+                {
+                    case 'S':
+                        map.points.has_start = true;
+                        map.points.start_cell = cell;
+                        map.points.start_dir = start_dir;
+                        break;
+                    case 'E':
+                        map.points.has_exit = true;
+                        map.points.exit_cell = cell;
+                        map.points.exit_dir = exit_dir;
+                        break;
+                    default: ADD_FAILURE() << "bad map character"; break;
+                }
+                return Tiles::empty;
+            });
+            if (map.points.has_start)
+                worm.segments.assign(std::size_t(worm_length), map.points.start_cell);
+        }
+
+        // One simulation step as the world runs it: the worm also while paused, the bugs and the collisions only
+        // while running, and the map's step count always.
+        void Step(bool running = true)
+        {
+            worm.Tick(map, particles, running);
+            if (running)
+            {
+                for (Bug &bug : bugs)
+                    bug.Tick(map, particles);
+                RemoveDeadBugs(bugs);
+                CollideBugsWithWorm(bugs, worm);
+            }
+            map.steps++;
+        }
+    };
+
+    // An audio device (the null one in tests) with the game's effects loaded, so every play can be read back.
+    struct WithSounds : testing::Test
+    {
+        Audio::Context::Attributes no_attributes;
+        Audio::Context context{no_attributes};
+
+        void SetUp() override
+        {
+            GlobalPlayingSources().clear();
+            LoadSounds(DELVINGER_SOURCE_DIR "/assets/sounds/", 1, Audio::Format::wav);
+        }
+        void TearDown() override {GlobalPlayingSources().clear();}
+
+        // The sounds started since the last call, in order; releases them so the device never runs out of sources.
+        static std::vector<Played> TakePlayed()
+        {
+            struct Named {const SoundEffect &effect; const char *name;};
+            const Named effects[] = {{PlayDirtBreaks, "dirt_breaks"}, {PlayDirtPlaced, "dirt_placed"},
+                {PlayLanding, "landing"}, {PlayClick, "click"}, {PlayPlayerDies, "player_dies"}, {PlayBugDies, "bug_dies"},
+                {PlayExplosion, "explosion"}, {PlayReverse, "reverse"}, {PlayBait, "bait"}, {PlayNextLevel, "next_level"}};
+            std::vector<Played> ret;
+            for (const auto &source : GlobalPlayingSources())
+            {
+                Played played{};
+                for (const Named &named : effects)
+                {
+                    if (ALuint(AlValues::SourceInt(*source, AL_BUFFER)) == named.effect.Buffer().Name())
+                        played.effect = named.name;
+                }
+                EXPECT_FALSE(played.effect.empty()) << "a source on an unknown buffer";
+                fvec3 position = AlValues::SourcePosition(*source);
+                played.position = fvec2(position.x, position.y);
+                played.gain = AlValues::SourceFloat(*source, AL_GAIN);
+                played.at_listener = AlValues::SourceInt(*source, AL_SOURCE_RELATIVE) == AL_TRUE;
+                ret.push_back(played);
+            }
+            GlobalPlayingSources().clear();
+            return ret;
+        }
+    };
+}
