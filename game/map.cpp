@@ -14,13 +14,13 @@
 #include "foundation/readonly_data.h"
 #include "foundation/reflection.h"
 #include "foundation/tile_map.h"
+#include "game/grid.h"
 #include "game/level_files.h"
 #include "game/map_points.h"
 
 namespace
 {
     constexpr int json_nesting_limit = 32;
-    constexpr int cell_size = 12; // World pixels per cell.
 
     // The cell of a point object: its position rounded to whole pixels (halves away from zero), then divided into cells
     // rounding down. A position that is not finite or does not fit an `int` is refused, since converting it is undefined.
@@ -34,7 +34,7 @@ namespace
                 Error("The position [", position.x, ",", position.y, "] of the object `", text, "` is not finite or too large.");
             pixel[i] = int(rounded);
         }
-        return Math::Vector::div_floor(pixel, cell_size);
+        return Math::Vector::div_floor(pixel, tile_size);
     }
 }
 
