@@ -19,8 +19,6 @@ namespace Graphics
     template <VertexType V>
     class VertexBuffer
     {
-        static_assert(AttributesFit<V>(), "Every attribute must be 2 to 4 floats inside the vertex.");
-
         GlName<BindingCache::DeleteBuffer> name;
         int count = 0;
 
@@ -40,6 +38,7 @@ namespace Graphics
 
         void BindAttributes() const
         {
+            static_assert(AttributesFit<V>(), "Every attribute must be 2 to 4 floats inside the vertex.");
             static constexpr auto attributes = V::Attributes();
             Detail::BindAttributes(name.Get(), attributes, int(sizeof(V)));
         }

@@ -1,7 +1,12 @@
-// The input table's entries and the buttons that index it; the window records into it once per tick.
+// Input: the window records, per button, the ticks of its last press and release; readers compare them with the
+// window's tick counter, so no event is ever consumed and every reader of a tick sees the same answer.
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <vector>
+
+union SDL_Event;
 
 namespace Interface
 {
@@ -27,4 +32,12 @@ namespace Interface
 
         friend constexpr bool operator==(InputButton, InputButton) = default;
     };
+
+    // Each hook sees every event first, in order; one that returns false drops the event.
+    using EventHooks = std::vector<std::function<bool(const SDL_Event &event)>>;
 }
+
+// Tests of a button against the current window's tick counter; they raise when there is no window.
+[[nodiscard]] bool KeyPressed(Interface::InputButton button); // Pressed in this tick.
+[[nodiscard]] bool KeyReleased(Interface::InputButton button); // Released in this tick.
+[[nodiscard]] bool KeyDown(Interface::InputButton button); // Held: pressed later than released.

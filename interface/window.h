@@ -56,15 +56,15 @@ namespace Interface
             int vsync_mode = vsync_unknown;
             bool resizable = false;
             FullscreenMode fullscreen_mode = FullscreenMode::windowed;
-            std::uint64_t tick_counter = 1;
-            std::uint64_t frame_counter = 1;
+            std::uint64_t tick_counter = 1; // Raised by every event pump.
+            std::uint64_t frame_counter = 1; // Raised by every buffer swap.
             std::uint64_t resize_tick = 2; // So the first tick reports a resize.
-            std::uint64_t exit_tick = 0;
+            std::uint64_t exit_tick = 0; // Tick of the last close or quit event.
             std::string text_input;
             ivec2 mouse_pos = ivec2(0);
             ivec2 mouse_movement = ivec2(0);
             bool keyboard_focus = false, mouse_focus = false;
-            std::vector<InputTimes> input_times;
+            std::vector<InputTimes> input_times; // Indexed by `InputButton`.
             std::vector<std::string> dropped_files, dropped_texts;
             bool created = false;
 
@@ -107,10 +107,27 @@ namespace Interface
         void HideCursor(bool hide);
         void SetRelativeMouseMode(bool on);
 
+        // Advances the tick counter and records this tick's events in the input table.
+        void ProcessEvents(const EventHooks &hooks);
+        [[nodiscard]] std::uint64_t GetTickCounter() const {return data->tick_counter;}
+        // True in the first tick too, so the first tick sizes everything.
+        [[nodiscard]] bool Resized() const {return data->resize_tick == data->tick_counter;}
+        // A close or quit event came in this tick.
+        [[nodiscard]] bool ExitRequested() const {return data->exit_tick == data->tick_counter;}
+        // All zeros for an index outside 1-547.
+        [[nodiscard]] InputTimes GetInputTimes(int index) const;
+        [[nodiscard]] ivec2 GetMousePos() const {return data->mouse_pos;}
+        // Relative motion summed over this tick.
+        [[nodiscard]] ivec2 GetMouseMovement() const {return data->mouse_movement;}
+        // UTF-8 text typed in this tick.
+        [[nodiscard]] const std::string &GetTextInput() const {return data->text_input;}
+        [[nodiscard]] const std::vector<std::string> &GetDroppedFiles() const {return data->dropped_files;}
+        [[nodiscard]] const std::vector<std::string> &GetDroppedTexts() const {return data->dropped_texts;}
+        [[nodiscard]] bool HasKeyboardFocus() const {return data->keyboard_focus;}
+        [[nodiscard]] bool HasMouseFocus() const {return data->mouse_focus;}
+
       private:
         explicit Window(std::shared_ptr<Data> data) : data(std::move(data)) {}
-
-        void Create(FullscreenMode mode, const WindowSettings &settings);
 
         std::shared_ptr<Data> data;
     };

@@ -1,0 +1,160 @@
+// The window's event pump and the button tests on its input table.
+#include <cstdlib>
+#include <memory>
+
+#include <SDL2/SDL.h>
+
+#include "interface/window.h"
+
+namespace Interface
+{
+    namespace
+    {
+        bool IsKeyboardKey(SDL_Scancode scancode)
+        {
+            return scancode >= 1 && scancode < InputButton::first_mouse_button;
+        }
+
+        // The table entry of an SDL mouse button, or 0 for a button beyond the table.
+        int MouseButtonIndex(Uint8 button)
+        {
+            int index = InputButton::first_mouse_button - 1 + button;
+            return button >= 1 && index <= InputButton::last_mouse_button ? index : 0;
+        }
+
+        int WheelIndex(const SDL_MouseWheelEvent &wheel)
+        {
+            if (std::abs(wheel.y) > std::abs(wheel.x))
+                return wheel.y > 0 ? InputButton::wheel_up : InputButton::wheel_down;
+            return wheel.x > 0 ? InputButton::wheel_right : InputButton::wheel_left;
+        }
+
+        // Takes a dropped text from SDL, which must free it whatever happens.
+        void TakeDrop(char *text, std::vector<std::string> &list)
+        {
+            if (!text)
+                return;
+            std::unique_ptr<char, decltype(&SDL_free)> owner(text, SDL_free);
+            list.emplace_back(text);
+        }
+    }
+
+    void Window::ProcessEvents(const EventHooks &hooks)
+    {
+        Data &d = *data;
+        std::uint64_t t = ++d.tick_counter;
+        d.text_input.clear();
+        d.mouse_movement = ivec2(0);
+        d.dropped_files.clear();
+        d.dropped_texts.clear();
+
+        SDL_Event event;
+        while (SDL_PollEvent(&event))
+        {
+            bool dropped = false;
+            for (const auto &hook : hooks)
+            {
+                if (!hook(event))
+                {
+                    dropped = true;
+                    break;
+                }
+            }
+            if (dropped)
+                continue;
+
+            switch (event.type)
+            {
+              case SDL_WINDOWEVENT:
+                if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                {
+                    d.resize_tick = t;
+                    SDL_GetWindowSize(d.window, &d.size.x, &d.size.y);
+                }
+                else if (event.window.event == SDL_WINDOWEVENT_CLOSE)
+                {
+                    d.exit_tick = t;
+                }
+                break;
+              case SDL_QUIT:
+                d.exit_tick = t;
+                break;
+              case SDL_KEYDOWN:
+                if (IsKeyboardKey(event.key.keysym.scancode))
+                {
+                    InputTimes &times = d.input_times[event.key.keysym.scancode];
+                    times.pressed_or_repeated = t;
+                    if (!event.key.repeat)
+                        times.pressed = t;
+                }
+                break;
+              case SDL_KEYUP:
+                if (IsKeyboardKey(event.key.keysym.scancode) && !event.key.repeat)
+                    d.input_times[event.key.keysym.scancode].released = t;
+                break;
+              case SDL_TEXTINPUT:
+                d.text_input += event.text.text;
+                break;
+              case SDL_MOUSEMOTION:
+                d.mouse_pos = ivec2(event.motion.x, event.motion.y);
+                d.mouse_movement += ivec2(event.motion.xrel, event.motion.yrel);
+                break;
+              case SDL_MOUSEBUTTONDOWN:
+                if (int index = MouseButtonIndex(event.button.button))
+                {
+                    d.input_times[index].pressed = t;
+                    d.input_times[index].pressed_or_repeated = t;
+                }
+                break;
+              case SDL_MOUSEBUTTONUP:
+                if (int index = MouseButtonIndex(event.button.button))
+                    d.input_times[index].released = t;
+                break;
+              case SDL_MOUSEWHEEL:
+                if (event.wheel.x != 0 || event.wheel.y != 0)
+                {
+                    // A wheel step is pressed and released in the same tick.
+                    InputTimes &times = d.input_times[WheelIndex(event.wheel)];
+                    times.pressed = times.released = times.pressed_or_repeated = t;
+                }
+                break;
+              case SDL_DROPFILE:
+                TakeDrop(event.drop.file, d.dropped_files);
+                break;
+              case SDL_DROPTEXT:
+                TakeDrop(event.drop.file, d.dropped_texts);
+                break;
+              default:
+                break;
+            }
+        }
+
+        d.keyboard_focus = SDL_GetKeyboardFocus() == d.window;
+        d.mouse_focus = SDL_GetMouseFocus() == d.window;
+    }
+
+    InputTimes Window::GetInputTimes(int index) const
+    {
+        if (index < 1 || index >= InputButton::table_size)
+            return {};
+        return data->input_times[index];
+    }
+}
+
+bool KeyPressed(Interface::InputButton button)
+{
+    Interface::Window window = Interface::Window::Get();
+    return window.GetInputTimes(button.index).pressed == window.GetTickCounter();
+}
+
+bool KeyReleased(Interface::InputButton button)
+{
+    Interface::Window window = Interface::Window::Get();
+    return window.GetInputTimes(button.index).released == window.GetTickCounter();
+}
+
+bool KeyDown(Interface::InputButton button)
+{
+    Interface::InputTimes times = Interface::Window::Get().GetInputTimes(button.index);
+    return times.pressed > times.released;
+}
