@@ -1,5 +1,8 @@
 #include "interface/window.h"
 
+#include <initializer_list>
+#include <utility>
+
 #include <SDL2/SDL.h>
 
 #include "foundation/error.h"
