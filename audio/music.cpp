@@ -3,6 +3,7 @@
 #include <string>
 
 #include "foundation/input_stream.h"
+#include "interface/input.h"
 
 Audio::Buffer MusicBuffer;
 Audio::Source MusicSource;
@@ -37,4 +38,11 @@ void ToggleMusic()
         MusicSource.Play();
     else
         MusicSource.Pause();
+}
+
+void HandleMusicKey()
+{
+    constexpr Interface::InputButton m_key = 16; // The key's scancode.
+    if (KeyPressed(m_key))
+        ToggleMusic();
 }

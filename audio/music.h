@@ -15,3 +15,5 @@ extern bool MusicEnabled;
 void StartMusic();
 // Flips `MusicEnabled`, pausing or resuming the music where it stopped.
 void ToggleMusic();
+// Toggles the music when the M key was pressed in this tick; every screen's tick calls it.
+void HandleMusicKey();

@@ -7,6 +7,8 @@
 
 #include <unistd.h>
 
+#include <SDL2/SDL.h>
+
 #include <gtest/gtest.h>
 
 #include "audio/context.h"
@@ -20,6 +22,7 @@
 #include "tests/support/child_process.h"
 #include "tests/support/error_message.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/test_window.h"
 
 using namespace AlValues;
 
@@ -253,6 +256,37 @@ TEST_F(NamedSounds, MusicStartsOnceLoopsAndToggles)
     EXPECT_EQ(MusicSource.Name(), source);
     EXPECT_EQ(MusicBuffer.Name(), buffer);
     EXPECT_EQ(SourceInt(MusicSource, AL_SOURCE_STATE), AL_PLAYING);
+}
+
+TEST(Music, TheMKeyTogglesInTheTickOfItsPress)
+{
+    Interface::Window window("Music", ivec2(480, 270), Interface::FullscreenMode::windowed, TestSupport::ProgramWindowSettings());
+    window.ProcessEvents({});
+    auto key = [](Uint32 type, SDL_Scancode scancode, bool repeat = false)
+    {
+        SDL_Event e{};
+        e.type = type;
+        e.key.keysym.scancode = scancode;
+        e.key.repeat = repeat;
+        return e;
+    };
+    struct Case {const char *name; std::vector<SDL_Event> events; bool enabled_after;};
+    for (const Case &c : {
+        Case{"M pressed", {key(SDL_KEYDOWN, SDL_SCANCODE_M)}, false},
+        Case{"M held", {}, false},
+        Case{"M repeating", {key(SDL_KEYDOWN, SDL_SCANCODE_M, true)}, false},
+        Case{"M released", {key(SDL_KEYUP, SDL_SCANCODE_M)}, false},
+        Case{"another key", {key(SDL_KEYDOWN, SDL_SCANCODE_N)}, false},
+        Case{"M pressed and released in one tick", {key(SDL_KEYDOWN, SDL_SCANCODE_M), key(SDL_KEYUP, SDL_SCANCODE_M)}, true},
+    })
+    {
+        SCOPED_TRACE(c.name);
+        for (SDL_Event e : c.events)
+            ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+        window.ProcessEvents({});
+        HandleMusicKey();
+        EXPECT_EQ(MusicEnabled, c.enabled_after);
+    }
 }
 
 TEST(Music, BadThemeFailsOnceAndStaysUnstarted)
