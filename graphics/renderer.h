@@ -35,6 +35,8 @@ class Renderer
         }
     };
 
+    static_assert(sizeof(Vertex) == 44, "The shader's attribute layout: 11 floats without padding.");
+
     struct Uniforms
     {
         Graphics::Uniform matrix;
