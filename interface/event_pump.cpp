@@ -29,13 +29,13 @@ namespace Interface
             return wheel.x > 0 ? InputButton::wheel_right : InputButton::wheel_left;
         }
 
-        // Takes a dropped text from SDL, which must free it whatever happens.
-        void TakeDrop(char *text, std::vector<std::string> &list)
+        // The text SDL hands over with a drop event; it must be freed whatever happens to the event.
+        using DropText = std::unique_ptr<char, decltype(&SDL_free)>;
+
+        DropText TakeDropText(const SDL_Event &event)
         {
-            if (!text)
-                return;
-            std::unique_ptr<char, decltype(&SDL_free)> owner(text, SDL_free);
-            list.emplace_back(text);
+            bool drop = event.type == SDL_DROPFILE || event.type == SDL_DROPTEXT;
+            return DropText(drop ? event.drop.file : nullptr, SDL_free);
         }
     }
 
@@ -51,6 +51,9 @@ namespace Interface
         SDL_Event event;
         while (SDL_PollEvent(&event))
         {
+            // Taken before the hooks, which may drop the event or throw.
+            DropText drop_text = TakeDropText(event);
+
             bool dropped = false;
             for (const auto &hook : hooks)
             {
@@ -119,10 +122,12 @@ namespace Interface
                 }
                 break;
               case SDL_DROPFILE:
-                TakeDrop(event.drop.file, d.dropped_files);
+                if (drop_text)
+                    d.dropped_files.emplace_back(drop_text.get());
                 break;
               case SDL_DROPTEXT:
-                TakeDrop(event.drop.file, d.dropped_texts);
+                if (drop_text)
+                    d.dropped_texts.emplace_back(drop_text.get());
                 break;
               default:
                 break;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -63,12 +64,17 @@ namespace
         return e;
     }
 
-    // SDL hands the text over to the pump, which must free it.
+    // SDL hands the text over to the pump, which must free it with SDL_free. It is taken from plain malloc (SDL's
+    // own allocator underneath) rather than SDL_strdup, whose allocations the leak suppressions hide.
     SDL_Event Drop(Uint32 type, const char *text)
     {
         SDL_Event e{};
         e.type = type;
-        e.drop.file = text ? SDL_strdup(text) : nullptr;
+        if (text)
+        {
+            e.drop.file = static_cast<char *>(std::malloc(std::strlen(text) + 1));
+            std::strcpy(e.drop.file, text);
+        }
         return e;
     }
 
@@ -217,14 +223,19 @@ TEST_F(InputTest, HooksSeeEventsFirstAndMayDropThem)
 {
     std::vector<std::string> seen;
     Interface::EventHooks hooks = {
-        [&](const SDL_Event &e) {seen.push_back(Str("first ", e.type)); return e.type != SDL_KEYDOWN;},
+        [&](const SDL_Event &e) {seen.push_back(Str("first ", e.type)); return e.type != SDL_KEYDOWN && e.type != SDL_DROPFILE;},
         [&](const SDL_Event &e) {seen.push_back(Str("second ", e.type)); return true;},
     };
-    Tick({Key(SDL_KEYDOWN, SDL_SCANCODE_M), Key(SDL_KEYUP, SDL_SCANCODE_M)}, hooks);
-    EXPECT_EQ(seen, (std::vector<std::string>{Str("first ", SDL_KEYDOWN), Str("first ", SDL_KEYUP), Str("second ", SDL_KEYUP)}));
+    Tick({Key(SDL_KEYDOWN, SDL_SCANCODE_M), Key(SDL_KEYUP, SDL_SCANCODE_M), Drop(SDL_DROPFILE, "dropped by a hook")}, hooks);
+    EXPECT_EQ(seen, (std::vector<std::string>{Str("first ", SDL_KEYDOWN), Str("first ", SDL_KEYUP), Str("second ", SDL_KEYUP),
+        Str("first ", SDL_DROPFILE)}));
     EXPECT_EQ(State(SDL_SCANCODE_M), "-r-");
+    EXPECT_TRUE(window.GetDroppedFiles().empty());
 
-    SDL_Event e = Key(SDL_KEYDOWN, SDL_SCANCODE_M);
+    // The dropped texts of events that a hook dropped or threw on are freed all the same (the leak check sees them).
+    SDL_Event e = Drop(SDL_DROPTEXT, "seen by an empty hook");
+    SDL_PushEvent(&e);
+    e = Key(SDL_KEYDOWN, SDL_SCANCODE_M);
     SDL_PushEvent(&e);
     EXPECT_THROW(window.ProcessEvents({nullptr}), std::bad_function_call);
 }
