@@ -111,6 +111,17 @@ Particle::Keyframe Particle::Appearance() const
     return Interpolate(*from, *to, u);
 }
 
+void Particle::Render(Renderer::Data *queue, ivec2 camera, ivec2 screen_size) const
+{
+    constexpr int cull_margin = 16;
+    fvec2 offset = position - camera.to<float>();
+    if (std::abs(offset.x) > float(screen_size.x / 2 + cull_margin) || std::abs(offset.y) > float(screen_size.y / 2 + cull_margin))
+        return;
+    Keyframe look = Appearance();
+    Renderer::Quad(queue).Pos(offset).Size(fvec2(look.size, look.size)).Center(fvec2(look.size / 2, look.size / 2))
+        .Color(fvec3(look.red, look.green, look.blue)).Alpha(look.alpha).Beta(look.beta);
+}
+
 void EmitParticles(std::deque<Particle> &particles, ParticleKind kind, fvec2 centre, fvec2 area, int count)
 {
     const KindInfo &info = kinds[int(kind)];

@@ -4,6 +4,7 @@
 #include <deque>
 
 #include "foundation/vector.h"
+#include "graphics/renderer.h"
 
 struct Particle
 {
@@ -40,6 +41,10 @@ struct Particle
 
     // The look at the current age, interpolated between the keyframes (not clamped past the last one).
     [[nodiscard]] Keyframe Appearance() const;
+
+    // Queues the particle as an untextured square on `queue`, unless it lies more than 16 pixels outside the screen
+    // of `screen_size` logical pixels centred on the world pixel `camera`.
+    void Render(Renderer::Data *queue, ivec2 camera, ivec2 screen_size) const;
 };
 
 // What a particle is made of: each kind has its own speed, lifetime, size, drag, acceleration and colour.

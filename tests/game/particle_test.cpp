@@ -284,3 +284,47 @@ TEST(Particles, AppearanceBetweenKeyframes)
         EXPECT_FLOAT_EQ(p.Appearance().size, c.size);
     }
 }
+
+TEST(Particles, DrawnAsShrinkingSquaresNearTheScreen)
+{
+    Particle crumb;
+    crumb.position = fvec2(110, 60);
+    crumb.lifetime = 40;
+    crumb.keyframe1 = {6, 1, 0.2f, 0, 1, 1};
+    crumb.keyframe2 = {{0, 1, 0.2f, 0, 1, 0}, 40, true};
+    crumb.age = 20;
+
+    // Half way: a 3-pixel square centred on the position relative to the camera, half way to additive blending.
+    Renderer::Data queue(16);
+    crumb.Render(&queue, ivec2(100, 50), ivec2(480, 270));
+    ASSERT_EQ(queue.count, 2);
+    const fvec2 corners[] = {{8.5f, 8.5f}, {11.5f, 8.5f}, {11.5f, 11.5f}, {8.5f, 11.5f}};
+    const int corner_of_vertex[] = {0, 1, 3, 3, 1, 2};
+    for (int i = 0; i < 6; i++)
+    {
+        SCOPED_TRACE(i);
+        const Renderer::Vertex &vertex = queue.vertices[std::size_t(i)];
+        EXPECT_EQ(vertex.pos, corners[corner_of_vertex[i]]);
+        EXPECT_EQ(vertex.color, fvec4(1, 0.2f, 0, 1));
+        EXPECT_EQ(vertex.factors, fvec3(0, 0, 0.5f));
+    }
+
+    // Culled only beyond 16 pixels outside the screen, with odd sizes halved toward zero.
+    struct Case {fvec2 offset; ivec2 screen; bool drawn;};
+    for (const Case &c : {
+        Case{{256, 0}, {480, 270}, true},
+        Case{{-256, 151}, {480, 270}, true},
+        Case{{256.5f, 0}, {480, 270}, false},
+        Case{{0, -151.5f}, {480, 270}, false},
+        Case{{256, 151}, {481, 271}, true},
+        Case{{256.25f, 0}, {481, 271}, false},
+    })
+    {
+        SCOPED_TRACE(testing::Message() << c.offset << c.screen);
+        Renderer::Data culled(16);
+        Particle p = crumb;
+        p.position = fvec2(-30, 40) + c.offset;
+        p.Render(&culled, ivec2(-30, 40), c.screen);
+        EXPECT_EQ(culled.count, c.drawn ? 2 : 0);
+    }
+}
