@@ -155,9 +155,10 @@ Renderer::Quad::~Quad()
     if (tex_size_is_corner)
         tex_size -= tex_pos;
 
+    // Half the quad, whichever unit it was asked in: it needs no scaling from texture pixels.
     if (center_is_half)
-        center = (center_in_texture_pixels ? tex_size : size) / 2.0f;
-    if (has_texture && center_in_texture_pixels)
+        center = size / 2.0f;
+    else if (has_texture && center_in_texture_pixels)
     {
         if (tex_size.x != 0)
             center.x = size.x / tex_size.x * center.x;

@@ -74,6 +74,13 @@ TEST(RendererQuad, QueuedCorners)
         Case{"half-size centre, set before the size", [](Q &q) {q.Center().Pos({10, 10}).Size({4, 2});},
             {{{{8, 9}, {0, 0}, {0, 0, 0, 1}, untextured}, {{12, 9}, {0, 0}, {0, 0, 0, 1}, untextured},
               {{12, 11}, {0, 0}, {0, 0, 0, 1}, untextured}, {{8, 11}, {0, 0}, {0, 0, 0, 1}, untextured}}}},
+        // Without a texture there is nothing to scale by: half the size, as for Center().
+        Case{"half-size centre in texture pixels, untextured", [](Q &q) {q.PixelCenter().Pos({10, 10}).Size({4, 2});},
+            {{{{8, 9}, {0, 0}, {0, 0, 0, 1}, untextured}, {{12, 9}, {0, 0}, {0, 0, 0, 1}, untextured},
+              {{12, 11}, {0, 0}, {0, 0, 0, 1}, untextured}, {{8, 11}, {0, 0}, {0, 0, 0, 1}, untextured}}}},
+        Case{"half-size centre in texture pixels, textured", [](Q &q) {q.PixelCenter().Pos({10, 10}).Size({4, 2}).Tex({0, 0}, {8, 8});},
+            {{{{8, 9}, {0, 0}, no_color, texture_unchanged}, {{12, 9}, {8, 0}, no_color, texture_unchanged},
+              {{12, 11}, {8, 8}, no_color, texture_unchanged}, {{8, 11}, {0, 8}, no_color, texture_unchanged}}}},
         Case{"corners", [](Q &q) {q.Corners({2, 3}, {10, 7}).TexCorners({1, 1}, {5, 3});},
             {{{{2, 3}, {1, 1}, no_color, texture_unchanged}, {{10, 3}, {5, 1}, no_color, texture_unchanged},
               {{10, 7}, {5, 3}, no_color, texture_unchanged}, {{2, 7}, {1, 3}, no_color, texture_unchanged}}}},
