@@ -136,9 +136,9 @@ def run(*command):
     subprocess.run(command, check=True)
 
 
-def ogg(wav_path, ogg_path, serial):
+def ogg(wav_path, ogg_path, serial, quality=0):
     # A fixed serial number keeps the output the same from run to run; links of a chained file need distinct ones.
-    run("oggenc", "--quiet", "--discard-comments", "-q", "0", "-s", str(serial), "-o", ogg_path, wav_path)
+    run("oggenc", "--quiet", "--discard-comments", "-q", str(quality), "-s", str(serial), "-o", ogg_path, wav_path)
 
 
 # ---------------------------------------------------------------- the ten effects
@@ -310,15 +310,18 @@ def theme():
 
 def write_theme(path, workdir):
     left, right = theme()
-    peak = max(max(abs(x) for x in left), max(abs(x) for x in right))
-    left, right = [x * 0.4 / peak for x in left], [x * 0.4 / peak for x in right]
+    # The source plays at full gain in the game, like the effects; this level keeps the digging and munching,
+    # played at half volume, several decibels above the music instead of drowned in it.
+    level = 0.2 / max(max(abs(x) for x in left), max(abs(x) for x in right))
+    left, right = [x * level for x in left], [x * level for x in right]
     # Reverb on three copies in a row, keeping the middle one: its tail wraps around like the loop itself.
     dry = os.path.join(workdir, "theme_dry.wav")
     wet = os.path.join(workdir, "theme_wet.wav")
     write_wav(dry, [left * 3, right * 3])
     seconds = len(left) / RATE
     run("sox", "-R", dry, wet, "reverb", "35", "50", "80", "100", "20", "trim", str(seconds), str(seconds))
-    ogg(wet, path, 1)
+    # The encoder cannot see across the loop's ends; at the lowest quality its error there makes a tick at the seam.
+    ogg(wet, path, 1, quality=3)
 
 
 # ---------------------------------------------------------------- test files
