@@ -1,11 +1,7 @@
 // A real window with an OpenGL 3.2 core context for graphics tests, with the state the program sets up at start.
 #pragma once
 
-#include <cstring>
 #include <vector>
-
-#include <dlfcn.h>
-#include <link.h>
 
 #include "graphics/binding_cache.h"
 #include "interface/window.h"
@@ -13,21 +9,6 @@
 
 namespace TestSupport
 {
-    // Keeps the Mesa driver that the context loaded (".../dri/*_dri.so") until the process ends. The EGL library
-    // unloads it when its last window closes, and allocations it leaked while drawing would then be reported from
-    // an unknown module, which no leak suppression can name.
-    inline void KeepDriDriverLoaded()
-    {
-        dl_iterate_phdr([](dl_phdr_info *info, std::size_t, void *) -> int
-        {
-            const char *name = info->dlpi_name;
-            std::size_t length = name ? std::strlen(name) : 0;
-            if (length > 7 && std::strcmp(name + length - 7, "_dri.so") == 0)
-                dlopen(name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-            return 0;
-        }, nullptr);
-    }
-
     class GlContext
     {
       public:
@@ -36,7 +17,6 @@ namespace TestSupport
         explicit GlContext(ivec2 size = ivec2(480, 270))
             : window("Test", size, Interface::FullscreenMode::windowed, ProgramWindowSettings())
         {
-            KeepDriDriverLoaded();
             // A new context has nothing bound, whatever an earlier one in this process had.
             Graphics::BindingCache::Current() = {};
             // The core profile draws only with a vertex array bound, like the program's dummy one.

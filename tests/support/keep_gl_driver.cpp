@@ -1,6 +1,7 @@
 // Keeps the system's EGL library and Mesa's software driver loaded until the test process ends. SDL unloads them
 // when its last OpenGL window closes; the driver's own leaks would then be reported from an unknown module, which no
-// leak suppression can name.
+// leak suppression can name. Debian's Mesa driver files are hard links of one library, so keeping swrast_dri.so
+// keeps whichever of its names EGL loaded.
 #include <dlfcn.h>
 
 namespace
