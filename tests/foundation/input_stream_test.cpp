@@ -9,10 +9,12 @@
 
 #include "foundation/input_ref.h"
 #include "foundation/input_stream.h"
+#include "tests/support/error_message.h"
 #include "tests/support/temp_dir.h"
 
 namespace
 {
+    using TestSupport::ErrorMessageOf;
     using Request = std::pair<std::uint64_t, std::uint64_t>; // offset, size
 
     // A source of `size` bytes, byte i being i % 251, that records every request.
@@ -38,19 +40,6 @@ namespace
             }, Stream::capacity_t(capacity));
         }
     };
-
-    std::string ErrorOf(auto &&func)
-    {
-        try
-        {
-            func();
-        }
-        catch (const std::runtime_error &e)
-        {
-            return e.what();
-        }
-        return "(no error)";
-    }
 
     // Reads `text` from memory with a name that does not depend on addresses.
     Stream::Input TextStream(const std::string &text)
@@ -124,7 +113,7 @@ TEST(InputStream, AFailedRefillLeavesNoStaleSegment)
     RecordingSource source;
     Stream::Input input = source.MakeStream(100, 16);
     source.failures_left = 1;
-    EXPECT_EQ(ErrorOf([&]{(void)input.PeekByte();}), "source failed");
+    EXPECT_EQ(ErrorMessageOf([&]{(void)input.PeekByte();}), "source failed");
     EXPECT_EQ(input.Position(), 0u);
     EXPECT_EQ(input.PeekByte(), char(0));
     EXPECT_EQ(source.requests, (std::vector<Request>{{0, 16}, {0, 16}}));
@@ -149,20 +138,20 @@ TEST(InputStream, SeekAndBounds)
         SCOPED_TRACE(testing::Message() << c.offset << " mode " << int(c.mode));
         Stream::Input input = TextStream("0123456789");
         input.Seek(c.start);
-        std::string error = ErrorOf([&]{input.Seek(std::uint64_t(c.offset), c.mode);});
+        std::string error = ErrorMessageOf([&]{input.Seek(std::uint64_t(c.offset), c.mode);});
         EXPECT_EQ(error, c.error.empty() ? "(no error)" : prefix + c.error);
         EXPECT_EQ(input.Position(), c.position);
     }
 
     Stream::Input input = TextStream("0123456789");
     input.Seek(5);
-    EXPECT_EQ(ErrorOf([&]{input.NeedBytes(std::uint64_t(-3));}), prefix + "Unexpected end of input.");
-    EXPECT_EQ(ErrorOf([&]{input.NeedBytes(5);}), "(no error)");
-    EXPECT_EQ(ErrorOf([&]{input.NeedBytes(6);}), prefix + "Unexpected end of input.");
+    EXPECT_EQ(ErrorMessageOf([&]{input.NeedBytes(std::uint64_t(-3));}), prefix + "Unexpected end of input.");
+    EXPECT_EQ(ErrorMessageOf([&]{input.NeedBytes(5);}), "(no error)");
+    EXPECT_EQ(ErrorMessageOf([&]{input.NeedBytes(6);}), prefix + "Unexpected end of input.");
     char bytes[6];
-    EXPECT_EQ(ErrorOf([&]{input.ReadBytes(bytes, 6);}), prefix + "Unexpected end of input.");
+    EXPECT_EQ(ErrorMessageOf([&]{input.ReadBytes(bytes, 6);}), prefix + "Unexpected end of input.");
     EXPECT_EQ(input.Position(), 5u);
-    EXPECT_EQ(ErrorOf([&]{input.ExpectEnd();}), prefix + "Unexpected junk at the end of input.");
+    EXPECT_EQ(ErrorMessageOf([&]{input.ExpectEnd();}), prefix + "Unexpected junk at the end of input.");
     input.Seek(0, Stream::Input::SeekMode::from_end);
     input.ExpectEnd();
 }
@@ -219,7 +208,7 @@ TEST(InputStream, ExceptionPrefixParts)
             input.SetLocationStyle(*c.style);
         input.Seek(3);
         EXPECT_EQ(input.GetExceptionPrefix(), c.prefix);
-        EXPECT_EQ(ErrorOf([&]{input.ExpectEnd();}), c.prefix + "Unexpected junk at the end of input.");
+        EXPECT_EQ(ErrorMessageOf([&]{input.ExpectEnd();}), c.prefix + "Unexpected junk at the end of input.");
     }
 }
 
@@ -248,7 +237,7 @@ TEST(InputStream, ReadCharDecodesUtf8AndReplacesMalformedInput)
     }
 
     Stream::Input empty = TextStream("");
-    EXPECT_EQ(ErrorOf([&]{(void)empty.ReadChar();}), "In an input stream bound to `text`:\nUnexpected end of input.");
+    EXPECT_EQ(ErrorMessageOf([&]{(void)empty.ReadChar();}), "In an input stream bound to `text`:\nUnexpected end of input.");
 }
 
 TEST(InputStream, ScanningOperations)
@@ -256,32 +245,32 @@ TEST(InputStream, ScanningOperations)
     const std::string prefix = "In an input stream bound to `text`:\n";
     Stream::Input input = TextStream("ab\tcd_9a+ 12345678901234567");
 
-    EXPECT_EQ(ErrorOf([&]{input.Expect("ab\tx");}), prefix + "Expected \"ab\\tx\".");
+    EXPECT_EQ(ErrorMessageOf([&]{input.Expect("ab\tx");}), prefix + "Expected \"ab\\tx\".");
     EXPECT_EQ(input.Position(), 0u);
     input.Expect("ab\t");
     input.Expect("");
     EXPECT_EQ(input.Position(), 3u);
 
     std::string output = "kept:";
-    EXPECT_EQ(ErrorOf([&]{input.Extract(Stream::Char::IsWhitespace{});}), prefix + "Expected a whitespace.");
+    EXPECT_EQ(ErrorMessageOf([&]{input.Extract(Stream::Char::IsWhitespace{});}), prefix + "Expected a whitespace.");
     EXPECT_EQ(input.Extract(Stream::Char::SeqIdentifier{}, &output), 5u);
     EXPECT_EQ(output, "kept:cd_9a");
-    EXPECT_EQ(ErrorOf([&]{input.SkipOne(Stream::Char::EqualTo('-'));}), prefix + "Expected `-`.");
+    EXPECT_EQ(ErrorMessageOf([&]{input.SkipOne(Stream::Char::EqualTo('-'));}), prefix + "Expected `-`.");
     EXPECT_TRUE(input.SkipOne(Stream::Char::EqualTo('+')));
     EXPECT_TRUE(input.SkipOne(Stream::Char::IsWhitespace{}));
-    EXPECT_EQ(ErrorOf([&]{input.Extract(Stream::Char::SeqIdentifier{});}), prefix + "Expected an identifier.");
-    EXPECT_EQ(ErrorOf([&]{input.SkipOne(Stream::Char::EqualTo('\n'));}), prefix + "Expected `\\n`.");
+    EXPECT_EQ(ErrorMessageOf([&]{input.Extract(Stream::Char::SeqIdentifier{});}), prefix + "Expected an identifier.");
+    EXPECT_EQ(ErrorMessageOf([&]{input.SkipOne(Stream::Char::EqualTo('\n'));}), prefix + "Expected `\\n`.");
 
     std::uint64_t digits_start = input.Position();
-    EXPECT_EQ(ErrorOf([&]{input.Expect("12345678901234568");}), prefix + "Unexpected sequence of bytes.");
+    EXPECT_EQ(ErrorMessageOf([&]{input.Expect("12345678901234568");}), prefix + "Unexpected sequence of bytes.");
     EXPECT_EQ(input.Position(), digits_start);
-    EXPECT_EQ(ErrorOf([&]{input.Expect("123456789012345678");}), prefix + "Unexpected sequence of bytes."); // Runs out.
-    EXPECT_EQ(ErrorOf([&]{input.Expect("1234567890123456x");}), prefix + "Unexpected sequence of bytes.");
+    EXPECT_EQ(ErrorMessageOf([&]{input.Expect("123456789012345678");}), prefix + "Unexpected sequence of bytes."); // Runs out.
+    EXPECT_EQ(ErrorMessageOf([&]{input.Expect("1234567890123456x");}), prefix + "Unexpected sequence of bytes.");
     EXPECT_EQ(input.Position(), digits_start);
 
     auto digit = Stream::Char::Is([](char ch) {return ch >= '0' && ch <= '9';}, "a digit");
     EXPECT_EQ(input.Extract(digit), 17u);
-    EXPECT_EQ(ErrorOf([&]{input.SkipOne(digit);}), prefix + "Expected a digit.");
+    EXPECT_EQ(ErrorMessageOf([&]{input.SkipOne(digit);}), prefix + "Expected a digit.");
     input.ExpectEnd();
 }
 
@@ -289,14 +278,14 @@ TEST(InputStream, FilesAndTheirErrors)
 {
     TestSupport::TempDir dir;
     std::string missing = (dir.Path() / "missing.txt").string();
-    EXPECT_EQ(ErrorOf([&]{Stream::Input(missing, Stream::capacity_t(512));}), "Unable to open `" + missing + "` for reading.");
+    EXPECT_EQ(ErrorMessageOf([&]{Stream::Input(missing, Stream::capacity_t(512));}), "Unable to open `" + missing + "` for reading.");
 
     std::string empty = dir.Write("empty.txt", "").string();
     Stream::Input empty_input(empty, Stream::capacity_t(512));
     EXPECT_EQ(empty_input.Size(), 0u);
     EXPECT_EQ(empty_input.Name(), empty);
     empty_input.ExpectEnd();
-    EXPECT_EQ(ErrorOf([&]{(void)empty_input.PeekByte();}), "In an input stream bound to `" + empty + "`:\nUnexpected end of input.");
+    EXPECT_EQ(ErrorMessageOf([&]{(void)empty_input.PeekByte();}), "In an input stream bound to `" + empty + "`:\nUnexpected end of input.");
 
     std::string contents;
     for (int i = 0; i < 300; i++)
@@ -326,7 +315,7 @@ TEST(InputStream, AFileTruncatedUnderneathFailsWithOrWithoutALocation)
         EXPECT_EQ(input.PeekByte(), 'x'); // Caches the bytes 0 to 63.
         std::filesystem::resize_file(path, 10);
         input.Seek(c.position);
-        EXPECT_EQ(ErrorOf([&]{(void)input.PeekByte();}),
+        EXPECT_EQ(ErrorMessageOf([&]{(void)input.PeekByte();}),
             "In an input stream bound to `" + path + "`" + c.location + ":\nUnable to read from the file: EOF was reported.");
         EXPECT_EQ(input.Position(), c.position);
     }
@@ -356,8 +345,8 @@ TEST(InputStream, AFileReadAgainAfterAPartialReadSeeksFirst)
 
 TEST(InputStream, MemoryNullAndMovedStreams)
 {
-    EXPECT_EQ(ErrorOf([]{Stream::Input{Stream::ReadOnlyData()};}), "Attempt to bind an input stream to a null ReadOnlyData.");
-    EXPECT_EQ(ErrorOf([]{Stream::Input("huge", std::uint64_t(1) << 63, {}, Stream::capacity_t(512));}),
+    EXPECT_EQ(ErrorMessageOf([]{Stream::Input{Stream::ReadOnlyData()};}), "Attempt to bind an input stream to a null ReadOnlyData.");
+    EXPECT_EQ(ErrorMessageOf([]{Stream::Input("huge", std::uint64_t(1) << 63, {}, Stream::capacity_t(512));}),
         "Unable to create an input stream `huge`: the specified size is too large.");
 
     std::string text = "x\nyz";
@@ -375,9 +364,9 @@ TEST(InputStream, MemoryNullAndMovedStreams)
     EXPECT_EQ(moved.Position(), 3u);
     EXPECT_EQ(moved.PeekByte(), 'z');
     EXPECT_EQ(input.GetExceptionPrefix(), "In a null input stream:\n");
-    EXPECT_EQ(ErrorOf([&]{(void)input.PeekByte();}), "In a null input stream:\nUnexpected end of input.");
+    EXPECT_EQ(ErrorMessageOf([&]{(void)input.PeekByte();}), "In a null input stream:\nUnexpected end of input.");
     char byte;
-    EXPECT_EQ(ErrorOf([&]{input.ReadBytes(&byte, 1);}), "In a null input stream:\nUnexpected end of input.");
+    EXPECT_EQ(ErrorMessageOf([&]{input.ReadBytes(&byte, 1);}), "In a null input stream:\nUnexpected end of input.");
 
     Stream::Input other = TextStream("abc");
     other = std::move(moved);
@@ -388,7 +377,7 @@ TEST(InputStream, MemoryNullAndMovedStreams)
     std::string empty_text;
     Stream::Input empty(Stream::ReadOnlyData::MemReference(empty_text.data(), empty_text.data()));
     empty.ExpectEnd();
-    EXPECT_EQ(ErrorOf([&]{(void)empty.PeekByte();}), "In an input stream bound to `" + empty.Name() + "`:\nUnexpected end of input.");
+    EXPECT_EQ(ErrorMessageOf([&]{(void)empty.PeekByte();}), "In an input stream bound to `" + empty.Name() + "`:\nUnexpected end of input.");
 }
 
 TEST(InputStream, InputRefReadsATextInPlaceOrTheCallersStream)

@@ -126,28 +126,14 @@ TEST(ReflText, WhitespaceCommentsAndTheWholeInput)
     // A text read through its own stream names that stream, and the line and column.
     std::string text = "\n  nine";
     std::string name = Stream::ReadOnlyData::MemReference(text.data(), text.data() + text.size()).Name();
-    try
-    {
-        (void)Refl::FromText<int>(text);
-        FAIL() << "no error";
-    }
-    catch (const std::runtime_error &e)
-    {
-        EXPECT_EQ(std::string(e.what()), "In an input stream bound to `" + name + "`, at 2:7:\nUnable to convert `nine` to int.");
-    }
+    EXPECT_EQ(TestSupport::ErrorMessageOf([&]{(void)Refl::FromText<int>(text);}),
+        "In an input stream bound to `" + name + "`, at 2:7:\nUnable to convert `nine` to int.");
 
     // The caller's location style is kept.
     Stream::Input input = LocatedStream("  x");
     input.SetLocationStyle(Stream::LocationStyle::offset);
-    try
-    {
-        (void)Refl::FromText<int>(input);
-        FAIL() << "no error";
-    }
-    catch (const std::runtime_error &e)
-    {
-        EXPECT_EQ(std::string(e.what()), "At offset 0x3:\nUnable to convert `x` to int.");
-    }
+    EXPECT_EQ(TestSupport::ErrorMessageOf([&]{(void)Refl::FromText<int>(input);}),
+        "At offset 0x3:\nUnable to convert `x` to int.");
 }
 
 TEST(ReflStrings, TextForms)
@@ -211,15 +197,8 @@ TEST(ReflEnums, NamesOnly)
     EXPECT_EQ(FromBinaryError<Direction>("07 00 00 00"), "At offset 0x4:\nInvalid enum value: 7.");
     std::string bytes;
     Stream::Output output = NamedOutput(bytes);
-    try
-    {
-        Refl::Interface<Direction>().ToBinary(Direction(4), output, {}, {});
-        FAIL() << "no error";
-    }
-    catch (const std::runtime_error &e)
-    {
-        EXPECT_EQ(std::string(e.what()), "In an output stream bound to `out`:\nUnable to serialize enum: Invalid value: 4.");
-    }
+    EXPECT_EQ(TestSupport::ErrorMessageOf([&]{Refl::Interface<Direction>().ToBinary(Direction(4), output, {}, {});}),
+        "In an output stream bound to `out`:\nUnable to serialize enum: Invalid value: 4.");
 }
 
 TEST(ReflEnums, NamesAndNumbers)

@@ -80,15 +80,8 @@ TEST(ReflPolymorphic, ClassListsAreSortedByName)
     EXPECT_STREQ(exit.GetData()->name, "Exit");
     EXPECT_NE(dynamic_cast<PolyTest::Exit *>(exit.Get()), nullptr);
     EXPECT_TRUE(Refl::Polymorphic::ConstructByIndex<PolyTest::Base>(std::uint64_t(-1)).IsEmpty());
-    try
-    {
-        (void)Refl::Polymorphic::ConstructByIndex<PolyTest::Base>(3);
-        FAIL() << "no error";
-    }
-    catch (const std::runtime_error &e)
-    {
-        EXPECT_STREQ(e.what(), "Polymorphic class index is invalid: 3.");
-    }
+    EXPECT_EQ(TestSupport::ErrorMessageOf([&]{(void)Refl::Polymorphic::ConstructByIndex<PolyTest::Base>(3);}),
+        "Polymorphic class index is invalid: 3.");
 }
 
 TEST(ReflPolymorphic, TextForms)

@@ -304,13 +304,6 @@ TEST(ReflContainers, ForgedBinaryCountsAreRefused)
     };
     std::string bytes;
     Stream::Output output = NamedOutput(bytes);
-    try
-    {
-        Huge().ToBinary({}, output, {}, {});
-        FAIL() << "no error";
-    }
-    catch (const std::runtime_error &e)
-    {
-        EXPECT_EQ(std::string(e.what()), "In an output stream bound to `out`:\nThe container is too long.");
-    }
+    EXPECT_EQ(TestSupport::ErrorMessageOf([&]{Huge().ToBinary({}, output, {}, {});}),
+        "In an output stream bound to `out`:\nThe container is too long.");
 }

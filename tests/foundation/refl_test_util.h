@@ -12,6 +12,7 @@
 #include <fmt/format.h>
 
 #include "foundation/reflection.h"
+#include "tests/support/error_message.h"
 
 namespace ReflTest
 {
@@ -37,15 +38,7 @@ namespace ReflTest
     template <typename T>
     std::string ReadError(const std::string &text, const Refl::FromStringOptions &options = {})
     {
-        try
-        {
-            (void)Read<T>(text, options);
-        }
-        catch (const std::runtime_error &e)
-        {
-            return e.what();
-        }
-        return "(no error)";
+        return TestSupport::ErrorMessageOf([&]{(void)Read<T>(text, options);});
     }
 
     // An output named `out`, so that its messages hold no address.
@@ -62,15 +55,7 @@ namespace ReflTest
     {
         std::string text;
         Stream::Output output = NamedOutput(text);
-        try
-        {
-            Refl::Interface<T>().ToString(value, output, options, {});
-        }
-        catch (const std::runtime_error &e)
-        {
-            return e.what();
-        }
-        return "(no error)";
+        return TestSupport::ErrorMessageOf([&]{Refl::Interface<T>().ToString(value, output, options, {});});
     }
 
     // The binary form as upper-case hex bytes separated by blanks, "03 00 00 00".
@@ -110,15 +95,7 @@ namespace ReflTest
     template <typename T>
     std::string FromBinaryError(const std::string &hex, const Refl::FromBinaryOptions &options = {})
     {
-        try
-        {
-            (void)FromBinary<T>(hex, {}, options);
-        }
-        catch (const std::runtime_error &e)
-        {
-            return e.what();
-        }
-        return "(no error)";
+        return TestSupport::ErrorMessageOf([&]{(void)FromBinary<T>(hex, {}, options);});
     }
 
     template <typename T>

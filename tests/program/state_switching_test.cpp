@@ -6,6 +6,7 @@
 
 #include "foundation/reflection.h"
 #include "program/state_switching.h"
+#include "tests/support/error_message.h"
 
 namespace SwitchTest
 {
@@ -118,15 +119,8 @@ TEST(StateSwitching, RequestsNameRegisteredStates)
     EXPECT_EQ(request.class_index, IndexOf("Beta"));
     EXPECT_EQ(request.params, "second");
 
-    try
-    {
-        request.Set("beta", "third");
-        FAIL() << "no error";
-    }
-    catch (const std::runtime_error &e)
-    {
-        EXPECT_STREQ(e.what(), "Unknown polymorphic class name: `beta`.");
-    }
+    EXPECT_EQ(TestSupport::ErrorMessageOf([&]{request.Set("beta", "third");}),
+        "Unknown polymorphic class name: `beta`.");
     EXPECT_EQ(request.class_index, IndexOf("Beta"));
     EXPECT_EQ(request.params, "second");
 
@@ -162,15 +156,8 @@ TEST(StateSwitching, SwitchBuildsInitialisesAndClears)
     EXPECT_EQ(SwitchTest::log.back(), "~Failing");
 
     request.class_index = 99;
-    try
-    {
-        (void)GameUtils::State::SwitchState(request);
-        FAIL() << "no error";
-    }
-    catch (const std::runtime_error &e)
-    {
-        EXPECT_STREQ(e.what(), "Polymorphic class index is invalid: 99.");
-    }
+    EXPECT_EQ(TestSupport::ErrorMessageOf([&]{(void)GameUtils::State::SwitchState(request);}),
+        "Polymorphic class index is invalid: 99.");
 }
 
 TEST(StateSwitching, RequestsTakeEffectAtTheNextTick)
