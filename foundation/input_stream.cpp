@@ -10,6 +10,7 @@
 
 #include "foundation/error.h"
 #include "foundation/open_file.h"
+#include "foundation/text_codes.h"
 
 namespace Stream
 {
@@ -291,8 +292,7 @@ namespace Stream
         } restore{*this, target};
 
         bool count_bytes = location_style == LocationStyle::line_column_bytes;
-        std::uint64_t line = 1, column = 1;
-        std::uint32_t pending_break = 0; // The line break character just seen, or 0.
+        TextCodes::LineColumnCounter counter;
         try
         {
             position = 0;
@@ -301,23 +301,7 @@ namespace Stream
                 std::uint32_t unit = count_bytes ? std::uint8_t(PeekByte()) : ReadChar();
                 if (count_bytes)
                     position++;
-
-                if (unit != '\n' && unit != '\r')
-                {
-                    column++;
-                    pending_break = 0;
-                }
-                else if (pending_break != 0 && pending_break != unit)
-                {
-                    // The second half of CR LF or LF CR.
-                    pending_break = 0;
-                }
-                else
-                {
-                    line++;
-                    column = 1;
-                    pending_break = unit;
-                }
+                counter.Count(unit);
             }
         }
         catch (const std::runtime_error &)
@@ -325,7 +309,7 @@ namespace Stream
             // The source changed underneath (a truncated file): the message goes out without a location.
             return "";
         }
-        return Str(line, ':', column);
+        return Str(counter.line, ':', counter.column);
     }
 
     std::string Input::GetLocation()

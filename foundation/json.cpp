@@ -276,36 +276,19 @@ namespace Json
 
     LineAndColumn TextPosition(const char *start, const char *position, bool count_code_points)
     {
-        LineAndColumn ret;
-        // The line-break byte that started the current line, if it is the byte just before; its partner is skipped.
-        char previous_break = '\0';
+        TextCodes::LineColumnCounter counter;
         const char *ptr = start;
         while (ptr < position)
         {
-            char ch = *ptr++;
-            if (ch == '\n' || ch == '\r')
-            {
-                if (previous_break != '\0' && previous_break != ch)
-                {
-                    previous_break = '\0';
-                    continue;
-                }
-                ret.line++;
-                ret.column = 1;
-                previous_break = ch;
-                continue;
-            }
-            previous_break = '\0';
-            ret.column++;
-
+            unsigned char ch = (unsigned char)*ptr++;
+            counter.Count(ch);
             if (!count_code_points)
                 continue;
             // A lead byte takes the continuation bytes it announces; a malformed or truncated sequence counts once.
-            unsigned char lead = (unsigned char)ch;
-            int continuation = lead >= 0xf0 && lead < 0xf8 ? 3 : lead >= 0xe0 && lead < 0xf0 ? 2 : lead >= 0xc0 && lead < 0xe0 ? 1 : 0;
+            int continuation = ch >= 0xf0 && ch < 0xf8 ? 3 : ch >= 0xe0 && ch < 0xf0 ? 2 : ch >= 0xc0 && ch < 0xe0 ? 1 : 0;
             while (continuation-- > 0 && ptr < position && ((unsigned char)*ptr & 0xc0) == 0x80)
                 ptr++;
         }
-        return ret;
+        return {std::size_t(counter.line), std::size_t(counter.column)};
     }
 }

@@ -1,4 +1,4 @@
-// Small text helpers shared by the parsers: hexadecimal digit values and UTF-8 encoding.
+// Small text helpers shared by the parsers: hexadecimal digit values, UTF-8 encoding, and line and column counting.
 #pragma once
 
 #include <cstdint>
@@ -44,4 +44,33 @@ namespace TextCodes
             output += char(0x80 | (code & 0x3F));
         }
     }
+
+    // The line and column (both from 1) reached after counting characters one by one. CR LF and LF CR are one line
+    // break, CR CR and LF LF two.
+    struct LineColumnCounter
+    {
+        std::uint64_t line = 1;
+        std::uint64_t column = 1;
+        std::uint32_t pending_break = 0; // The line-break character just counted, or 0.
+
+        void Count(std::uint32_t ch)
+        {
+            if (ch != '\n' && ch != '\r')
+            {
+                column++;
+                pending_break = 0;
+            }
+            else if (pending_break != 0 && pending_break != ch)
+            {
+                // The second half of CR LF or LF CR.
+                pending_break = 0;
+            }
+            else
+            {
+                line++;
+                column = 1;
+                pending_break = ch;
+            }
+        }
+    };
 }
