@@ -25,16 +25,8 @@ namespace Graphics
 
     void CheckGlErrors()
     {
-        GLenum error = glGetError();
-        if (error == GL_NO_ERROR)
-            return;
-
-        std::string names = ErrorName(error);
-        while ((error = glGetError()) != GL_NO_ERROR)
-        {
-            names += ", ";
-            names += ErrorName(error);
-        }
-        Error("OpenGL error: ", names, ".");
+        std::string names = cglbind::PendingErrorNames(ErrorName);
+        if (!names.empty())
+            Error("OpenGL error: ", names, ".");
     }
 }

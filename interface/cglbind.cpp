@@ -87,6 +87,18 @@ namespace cglbind
         return glGetError();
     }
 
+    std::string PendingErrorNames(const char *(*name_of)(GLenum error))
+    {
+        std::string names;
+        while (GLenum error = glGetError())
+        {
+            if (!names.empty())
+                names += ", ";
+            names += name_of(error);
+        }
+        return names;
+    }
+
     namespace debug
     {
         std::function<void(const char *text)> MessageSink = [](const char *text)
@@ -114,16 +126,9 @@ namespace cglbind
 
         void CheckErrors()
         {
-            GLenum error = glGetError();
-            if (error == 0)
+            std::string names = PendingErrorNames(ErrorName);
+            if (names.empty())
                 return;
-
-            std::string names = ErrorName(error);
-            while ((error = glGetError()) != 0)
-            {
-                names += ", ";
-                names += ErrorName(error);
-            }
 
             const std::string rule(50, '#');
             Log("");

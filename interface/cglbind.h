@@ -79,6 +79,9 @@ namespace cglbind
     // glGetError through the current table.
     [[nodiscard]] GLenum GetError();
 
+    // Reads glGetError until it gives 0 and joins the names of the errors read with ", "; empty when none was pending.
+    [[nodiscard]] std::string PendingErrorNames(const char *(*name_of)(GLenum error));
+
     // Turning pending OpenGL errors into text, for debugging; the program itself does not use it.
     namespace debug
     {
