@@ -180,3 +180,24 @@ TEST(Bug, LookUpsAndCollisionWithTheWorm)
     EXPECT_EQ(removal[1].age, 19);
     EXPECT_EQ(removal[2].pos, ivec2(7, 7));
 }
+
+TEST_F(Bugs, CreaturesOnTheFarthestCellALevelCanPlace)
+{
+    // A level object at pixel INT_MIN lands on this cell, whose centre lies below the smallest int.
+    const ivec2 far(-178956971, -178956971);
+    const fvec2 far_centre(-2147483646.0f, -2147483646.0f);
+    EXPECT_EQ(CellCentre(far), far_centre);
+
+    // Both read the deadly edge tile and die there, with their effects at that centre.
+    Level level({"x"});
+    level.worm.segments = {far, far};
+    level.bugs.push_back({.pos = far, .dir = {1, 0}});
+    TakePlayed();
+    level.Step();
+    EXPECT_TRUE(level.worm.dead);
+    EXPECT_TRUE(level.bugs[0].dead);
+    EXPECT_EQ(TakePlayed(), (std::vector<Played>{{"player_dies", far_centre, 1.0f, false}, {"bug_dies", far_centre, 0.3f, false}}));
+    ASSERT_EQ(level.particles.size(), 15u);
+    for (const Particle &p : level.particles)
+        EXPECT_NEAR(p.position.x, far_centre.x, 512) << "at most a float step from the centre";
+}
