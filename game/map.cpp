@@ -86,9 +86,9 @@ Map::Map(int index) : level_index(index)
 }
 
 Map::Map(Map &&other) noexcept
-    : steps(std::exchange(other.steps, 0)), tiles(std::move(other.tiles)), level_index(std::exchange(other.level_index, -1)),
-    random_bytes(std::move(other.random_bytes)), points(std::exchange(other.points, {}))
-{}
+{
+    *this = std::move(other);
+}
 
 Map &Map::operator=(Map &&other) noexcept
 {

@@ -24,9 +24,7 @@ class Multiarray
     Multiarray(const Multiarray &) = default;
     Multiarray &operator=(const Multiarray &) = default;
     // A moved-from array is left without cells and with size zero.
-    Multiarray(Multiarray &&other) noexcept
-        : width(std::exchange(other.width, 0)), height(std::exchange(other.height, 0)), cells(std::exchange(other.cells, {}))
-    {}
+    Multiarray(Multiarray &&other) noexcept {*this = std::move(other);}
     Multiarray &operator=(Multiarray &&other) noexcept
     {
         width = std::exchange(other.width, 0);
