@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config
   libsdl2-dev libopenal-dev libvorbis-dev libfreetype-dev libfmt-dev libstb-dev zlib1g-dev
-  libgtest-dev libgl-dev libgl1-mesa-dri libegl-mesa0 libopenal1
+  libgtest-dev libgl-dev libgl1-mesa-dri libegl1 libegl-mesa0 libopenal1
   fonts-dejavu-core
 )
 
