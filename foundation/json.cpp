@@ -257,8 +257,9 @@ namespace Json
                 cursor = end;
                 Error(fmt::format("Invalid character in a string: 0x{:02x}.", (unsigned char)*end));
             }
-            // A backslash escapes the next byte, unless that byte is the terminating NUL.
-            if (*end == '\\' && end[1] != '\0')
+            // A backslash escapes the next byte, unless that byte is a control byte or the terminating NUL:
+            // those are left to the checks above.
+            if (*end == '\\' && (unsigned char)end[1] >= 0x20)
                 end++;
             end++;
         }

@@ -107,6 +107,8 @@ TEST(JsonParse, TextToExactMessage)
         Case{"[\"\\\"]", "1:3: This string lacks a terminating `\"` character."},
         Case{"\"a\tb\"", "1:3: Invalid character in a string: 0x09."},
         Case{"\"\x1f\"", "1:2: Invalid character in a string: 0x1f."},
+        Case{"\"a\\\tb\"", "1:4: Invalid character in a string: 0x09."},
+        Case{"\"\\\x01\"", "1:3: Invalid character in a string: 0x01."},
         Case{"\"ab\\u12\"", "1:4: Expected four hex digits after `\\u`."},
         Case{"\"\\u12g4\"", "1:2: Expected four hex digits after `\\u`."},
         Case{"\"\\u", "1:2: This string lacks a terminating `\"` character."},
