@@ -145,21 +145,3 @@ namespace Interface
         return data->input_times[index];
     }
 }
-
-bool KeyPressed(Interface::InputButton button)
-{
-    Interface::Window window = Interface::Window::Get();
-    return window.GetInputTimes(button.index).pressed == window.GetTickCounter();
-}
-
-bool KeyReleased(Interface::InputButton button)
-{
-    Interface::Window window = Interface::Window::Get();
-    return window.GetInputTimes(button.index).released == window.GetTickCounter();
-}
-
-bool KeyDown(Interface::InputButton button)
-{
-    Interface::InputTimes times = Interface::Window::Get().GetInputTimes(button.index);
-    return times.pressed > times.released;
-}

@@ -37,7 +37,8 @@ namespace Interface
     using EventHooks = std::vector<std::function<bool(const SDL_Event &event)>>;
 }
 
-// Tests of a button against the current window's tick counter; they raise when there is no window.
+// Tests of a button against the current input's tick counter (the window's, unless `Interface::ScopedInputSource`
+// installed another); they raise when there is no window and no other source.
 [[nodiscard]] bool KeyPressed(Interface::InputButton button); // Pressed in this tick.
 [[nodiscard]] bool KeyReleased(Interface::InputButton button); // Released in this tick.
 [[nodiscard]] bool KeyDown(Interface::InputButton button); // Held: pressed later than released.

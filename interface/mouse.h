@@ -30,6 +30,6 @@ struct Mouse
     Interface::InputButton wheel_right = Interface::InputButton::wheel_right;
 };
 
-// Maps the current window's mouse position, at most once per tick; every reader of the mouse calls it first.
-// Raises when there is no window.
+// Maps the current input's mouse position, at most once per tick; every reader of the mouse calls it first.
+// Raises when there is no window and no other input source.
 void UpdateMousePosition(Mouse &mouse);
