@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the game need, skipping
 # the package manager entirely when everything is already present.
+# With --bench, also what only the benchmark program uses: Google Benchmark, the
+# two JSON libraries it measures against, and a real JSON document (nodejs-doc).
 set -euo pipefail
 
 packages=(
@@ -9,6 +11,9 @@ packages=(
   libgtest-dev libgl-dev libgl1-mesa-dri libegl1 libegl-mesa0 libopenal1
   fonts-dejavu-core
 )
+if [ "${1:-}" = --bench ]; then
+  packages+=(libbenchmark-dev nlohmann-json3-dev rapidjson-dev nodejs-doc)
+fi
 
 missing=()
 for package in "${packages[@]}"; do
