@@ -1,4 +1,4 @@
-// A temporary folder removed with everything in it when the test ends.
+// A temporary folder removed with everything in it when the test ends, and a working directory held for a scope.
 #pragma once
 
 #include <filesystem>
@@ -22,4 +22,16 @@ namespace TestSupport
     };
 
     [[nodiscard]] std::string ReadWholeFile(const std::filesystem::path &path);
+
+    // Makes `path` the working directory for its lifetime, then goes back to the one before.
+    class ScopedWorkingDirectory
+    {
+        std::filesystem::path previous = std::filesystem::current_path();
+
+      public:
+        explicit ScopedWorkingDirectory(const std::filesystem::path &path) {std::filesystem::current_path(path);}
+        ScopedWorkingDirectory(const ScopedWorkingDirectory &) = delete;
+        ScopedWorkingDirectory &operator=(const ScopedWorkingDirectory &) = delete;
+        ~ScopedWorkingDirectory() {std::filesystem::current_path(previous);}
+    };
 }

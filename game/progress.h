@@ -1,0 +1,24 @@
+// Progress: the one number the game remembers between runs, the highest level started (counted from 1), kept in
+// "progress.txt" in the working directory as the reflection text {level=N}.
+#pragma once
+
+#include "foundation/reflection.h"
+
+namespace Progress
+{
+    inline constexpr const char *file_name = "progress.txt";
+
+    struct Data
+    {
+        REFL_STRUCT(Data)
+        REFL_FIELD(int, level) = 0; // 0 = no level started yet.
+    };
+
+    // The saved level, unchecked (a negative number comes back as it is); 0 when the file is missing or does not
+    // hold exactly one `Data` (a missing field reads as 0).
+    [[nodiscard]] int Load();
+
+    // Rewrites the file with the compact text form, without a line break. Silent: a failure leaves the old file as it
+    // was, so a full disk or a read-only file never costs the player the progress saved before.
+    void Save(const Data &data);
+}

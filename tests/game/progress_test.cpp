@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include <sys/stat.h>
+
+#include "game/progress.h"
+#include "tests/support/file_size_limit.h"
+#include "tests/support/temp_dir.h"
+
+namespace
+{
+    // Each test runs in a working directory of its own, where "progress.txt" lives.
+    class ProgressFile : public testing::Test
+    {
+      protected:
+        TestSupport::TempDir dir;
+        TestSupport::ScopedWorkingDirectory in_dir{dir.Path()};
+
+        [[nodiscard]] std::string Saved() const {return TestSupport::ReadWholeFile(dir.Path() / "progress.txt");}
+        [[nodiscard]] bool Exists() const {return std::filesystem::exists(dir.Path() / "progress.txt");}
+        [[nodiscard]] std::size_t FilesInFolder() const
+        {
+            return std::size_t(std::distance(std::filesystem::directory_iterator(dir.Path()), {}));
+        }
+    };
+}
+
+TEST_F(ProgressFile, LoadReadsTheLevelOrZero)
+{
+    struct Case
+    {
+        std::optional<std::string> text; // None: no file.
+        int level;
+    };
+    const Case cases[] = {
+        {std::nullopt, 0},
+        {"", 0},
+        {"{}", 0},
+        {"{ }", 0},
+        {"{level=2}", 2},
+        {"{level=2,}", 2},
+        {" { level = 7 } \n", 7},
+        {"// saved by the game\n{level=3}", 3},
+        {"/* a */{/* b */level/* c */=/* d */5/* e */}/* f */", 5},
+        {"{level=0x10}", 16},
+        {"{level=-5}", -5}, // Not checked here: the menu caps it.
+        {"{level=2}x", 0},
+        {"{level=2}{level=3}", 0},
+        {"{level=2,level=3}", 0},
+        {"{lvl=2}", 0},
+        {"{level=2,lvl=3}", 0},
+        {"{level=2,,}", 0},
+        {"{level=}", 0},
+        {"{level=two}", 0},
+        {"{level=2147483648}", 0},
+        {"{level=2", 0},
+        {"level=2", 0},
+        {"/* unclosed {level=2}", 0},
+        {std::string("{level=2}\0", 10), 0},
+    };
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.text.value_or("(no file)"));
+        std::filesystem::remove(dir.Path() / "progress.txt");
+        if (c.text)
+            dir.Write("progress.txt", *c.text);
+        EXPECT_EQ(Progress::Load(), c.level);
+    }
+}
+
+TEST_F(ProgressFile, AFolderInPlaceOfTheFileReadsAsNothingSavedAndIsKept)
+{
+    std::filesystem::create_directory(dir.Path() / "progress.txt");
+    EXPECT_EQ(Progress::Load(), 0);
+    Progress::Save({.level = 3});
+    EXPECT_TRUE(std::filesystem::is_directory(dir.Path() / "progress.txt"));
+    EXPECT_EQ(FilesInFolder(), 1u);
+}
+
+TEST_F(ProgressFile, SaveWritesTheCompactTextWithoutALineBreak)
+{
+    Progress::Save({.level = 4});
+    EXPECT_EQ(Saved(), "{level=4}");
+    EXPECT_EQ(Progress::Load(), 4);
+
+    // A longer old file is replaced whole, not overwritten in place.
+    dir.Write("progress.txt", "// a comment the player wrote\n{level=12}");
+    Progress::Save({.level = -3});
+    EXPECT_EQ(Saved(), "{level=-3}");
+    EXPECT_EQ(Progress::Load(), -3);
+    EXPECT_EQ(FilesInFolder(), 1u);
+}
+
+TEST_F(ProgressFile, AReadOnlyFileStaysAsItWas)
+{
+    dir.Write("progress.txt", "{level=6}");
+    chmod("progress.txt", 0444);
+    Progress::Save({.level = 9});
+    EXPECT_EQ(Saved(), "{level=6}");
+    EXPECT_EQ(Progress::Load(), 6);
+    EXPECT_EQ(FilesInFolder(), 1u);
+}
+
+TEST_F(ProgressFile, AFullDiskKeepsTheSavedProgress)
+{
+    dir.Write("progress.txt", "{level=6}");
+    {
+        TestSupport::FileSizeLimit full_after(3);
+        Progress::Save({.level = 10});
+    }
+    EXPECT_EQ(Saved(), "{level=6}");
+    EXPECT_EQ(FilesInFolder(), 1u);
+
+    // Without an old file, nothing is left behind either.
+    std::filesystem::remove(dir.Path() / "progress.txt");
+    {
+        TestSupport::FileSizeLimit full_after(3);
+        Progress::Save({.level = 10});
+    }
+    EXPECT_FALSE(Exists());
+    EXPECT_EQ(FilesInFolder(), 0u);
+    EXPECT_EQ(Progress::Load(), 0);
+}
