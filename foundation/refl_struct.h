@@ -161,6 +161,13 @@ namespace Refl
         }
     }
 
+    // Calls `func(name, field)` for every field that a struct declares with the macros, in the order of declaration.
+    template <impl::ReflectedStruct T, typename F>
+    void ForEachField(T &object, F &&func)
+    {
+        std::apply([&](const auto &...field) {(func(std::string_view(field.name), object.*field.member), ...);}, impl::DeclaredStruct<T>::fields);
+    }
+
     template <typename T, typename Description = impl::DeclaredStruct<T>>
     class Interface_Struct final : public InterfaceBasic<T>
     {

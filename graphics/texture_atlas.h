@@ -3,6 +3,7 @@
 
 #include <map>
 #include <string>
+#include <utility>
 
 #include "foundation/reflection.h"
 #include "foundation/vector.h"
@@ -35,6 +36,8 @@ namespace Graphics
 
       public:
         TextureAtlas() = default;
+        // An atlas assembled in memory and taken as it is; tests build the atlases they need this way.
+        TextureAtlas(Image image, Desc desc) : image(std::move(image)), desc(std::move(desc)) {}
 
         // Loads the picture and its description when both are newer than everything in the source folder, or
         // when there is no source folder; otherwise packs the source images anew and rewrites both files.
