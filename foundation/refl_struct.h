@@ -96,6 +96,14 @@ namespace Refl
                 return I;
         }
 
+        // Field I of T. Named through a template, so that nothing names `zrefl_field` for a struct without fields:
+        // clang looks such a name up as soon as T is known, even in an expansion of no elements.
+        template <typename T, int I>
+        constexpr auto DeclaredField()
+        {
+            return T::zrefl_field(FieldIndex<I>{});
+        }
+
         // The description of a struct declared with the macros. A description names the kind, the base (void for
         // none) and the fields; `readable` is the type that reading fills, when it cannot be the type itself.
         template <ReflectedStruct T>
@@ -106,10 +114,7 @@ namespace Refl
             using readable = T;
             static constexpr auto fields = []<int ...I>(std::integer_sequence<int, I...>)
             {
-                if constexpr (sizeof...(I) == 0)
-                    return std::tuple<>{};
-                else
-                    return std::tuple{T::zrefl_field(FieldIndex<I>{})...};
+                return std::tuple<decltype(DeclaredField<T, I>())...>{DeclaredField<T, I>()...};
             }(std::make_integer_sequence<int, CountFields<T>()>{});
         };
 
