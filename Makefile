@@ -1,8 +1,12 @@
 # `make test` installs what is missing, builds everything with the sanitizers and runs every test.
 # `make bench` builds the benchmark program optimised, in its own folder, and runs it.
+# `make fuzz` builds the fuzzing harnesses with clang and libFuzzer and runs each for FUZZ_SECONDS
+# (FUZZ_HARNESSES names some of them, for example FUZZ_HARNESSES="json level"; all by default).
 JOBS ?= $(shell nproc)
+FUZZ_SECONDS ?= 60
+FUZZ_HARNESSES ?=
 
-.PHONY: test deps bench bench-deps clean
+.PHONY: test deps bench bench-deps fuzz fuzz-deps clean
 
 deps:
 	bash tools/install-deps.sh
@@ -19,6 +23,15 @@ bench: bench-deps
 	cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDELVINGER_BENCHMARKS=ON -DDELVINGER_TESTS=OFF
 	cmake --build build/bench -j $(JOBS) --target delvinger_bench
 	build/bench/benchmarks/delvinger_bench $(BENCH_FLAGS)
+
+fuzz-deps:
+	bash tools/install-deps.sh --fuzz
+
+fuzz: fuzz-deps
+	cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
+		-DDELVINGER_SANITIZE=ON -DDELVINGER_FUZZ=ON -DDELVINGER_TESTS=OFF
+	cmake --build build/fuzz -j $(JOBS) $(if $(FUZZ_HARNESSES),--target $(addprefix fuzz_,$(FUZZ_HARNESSES)))
+	bash fuzz/run.sh build/fuzz $(FUZZ_SECONDS) $(FUZZ_HARNESSES)
 
 clean:
 	rm -rf build

@@ -3,6 +3,7 @@
 # the package manager entirely when everything is already present.
 # With --bench, also what only the benchmark program uses: Google Benchmark, the
 # two JSON libraries it measures against, and a real JSON document (nodejs-doc).
+# With --fuzz, also what `make fuzz` builds with: clang, its libFuzzer runtime and the symbolizer.
 set -euo pipefail
 
 packages=(
@@ -13,6 +14,8 @@ packages=(
 )
 if [ "${1:-}" = --bench ]; then
   packages+=(libbenchmark-dev nlohmann-json3-dev rapidjson-dev nodejs-doc)
+elif [ "${1:-}" = --fuzz ]; then
+  packages+=(clang-14 libclang-rt-14-dev llvm-14)
 fi
 
 missing=()
