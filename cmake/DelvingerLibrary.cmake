@@ -1,8 +1,11 @@
-# delvinger_library(NAME [DEPENDS target...]): one static library made of every
-# .cpp file in the calling folder, so adding a source file needs no CMake edit.
+# delvinger_library(NAME [DEPENDS target...] [EXCLUDE file...]): one static library made of every
+# .cpp file in the calling folder but the excluded ones, so adding a source file needs no CMake edit.
 function(delvinger_library name)
-  cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPENDS;EXCLUDE" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  foreach(excluded IN LISTS ARG_EXCLUDE)
+    list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${excluded})
+  endforeach()
   if(sources)
     add_library(${name} STATIC ${sources})
     target_link_libraries(${name} PUBLIC ${ARG_DEPENDS})

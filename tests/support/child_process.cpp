@@ -16,7 +16,7 @@ extern char **environ;
 namespace TestSupport
 {
     ChildResult RunProgram(const std::string &program, const std::vector<std::string> &args,
-        const std::vector<std::string> &env, int timeout_seconds)
+        const std::vector<std::string> &env, const ChildOptions &options)
     {
         int out_pipe[2], err_pipe[2];
         if (pipe(out_pipe) != 0 || pipe(err_pipe) != 0)
@@ -53,6 +53,8 @@ namespace TestSupport
             close(err_pipe[0]); close(err_pipe[1]);
             int devnull = open("/dev/null", O_RDONLY);
             dup2(devnull, 0);
+            if (!options.working_directory.empty() && chdir(options.working_directory.c_str()) != 0)
+                _exit(127);
             execve(program.c_str(), argv.data(), envp.data());
             _exit(127);
         }
@@ -60,7 +62,7 @@ namespace TestSupport
         close(err_pipe[1]);
 
         ChildResult result;
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeout_seconds);
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(options.timeout_seconds);
         pollfd fds[2] = {{out_pipe[0], POLLIN, 0}, {err_pipe[0], POLLIN, 0}};
         std::string *targets[2] = {&result.out, &result.err};
         int open_count = 2;
@@ -73,7 +75,15 @@ namespace TestSupport
                 kill(pid, SIGKILL);
                 break;
             }
-            if (poll(fds, 2, int(left)) <= 0)
+            constexpr decltype(left) asking_interval_ms = 100;
+            bool asking = options.terminate_when && !result.terminated;
+            int ready = poll(fds, 2, int(asking ? std::min(left, asking_interval_ms) : left));
+            if (asking && options.terminate_when())
+            {
+                result.terminated = true;
+                kill(pid, SIGTERM);
+            }
+            if (ready <= 0)
                 continue;
             for (int i = 0; i < 2; i++)
             {
@@ -113,6 +123,6 @@ namespace TestSupport
 
     ChildResult RunScenario(const std::string &scenario, const std::vector<std::string> &env, int timeout_seconds)
     {
-        return RunProgram(DELVINGER_TEST_CHILD, {scenario}, env, timeout_seconds);
+        return RunProgram(DELVINGER_TEST_CHILD, {scenario}, env, {.timeout_seconds = timeout_seconds});
     }
 }

@@ -1,0 +1,16 @@
+// The entry function: the loop on the stack, prepared, fitted to the window, then run until the program ends.
+// The global engine objects were built before it (program/global_setup.cpp); the command line is not used.
+#include "graphics/adaptive_viewport.h"
+#include "graphics/mouse_matrix.h"
+#include "program/global_setup.h"
+#include "program/program_state.h"
+
+int main(int, char **)
+{
+    ProgramState program(GlobalSetup::Viewport(), GlobalSetup::MouseRecord());
+    program.Init();
+    GlobalSetup::Viewport().Update();
+    SetMouseMatrix(GlobalSetup::MouseRecord(), GlobalSetup::Viewport());
+    program.Run();
+    return 0;
+}

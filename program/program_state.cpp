@@ -1,0 +1,78 @@
+#include "program/program_state.h"
+
+#include "audio/playing_sources.h"
+#include "audio/sound_effects.h"
+#include "foundation/error.h"
+#include "graphics/adaptive_viewport.h"
+#include "graphics/gl_errors.h"
+#include "graphics/gl_state.h"
+#include "graphics/mouse_matrix.h"
+#include "interface/fps_counter.h"
+#include "interface/window.h"
+
+namespace
+{
+    // Scancodes of the keys the loop itself reads.
+    constexpr Interface::InputButton left_alt = 226, right_alt = 230, enter = 40;
+
+    constexpr int capped_frame_rate = 60;
+}
+
+void ProgramState::Init()
+{
+    LoadSounds("assets/sounds/", 1, Audio::Format::wav);
+    Graphics::EnablePremultipliedBlending();
+    Interface::Window window = Interface::Window::Get();
+    window.HideCursor(true);
+    window.SetFullscreenMode(Interface::FullscreenMode::desktop);
+    next_state.Set("Menu", "");
+}
+
+void ProgramState::EndFrame()
+{
+    GlobalFpsCounter().Update();
+}
+
+void ProgramState::Tick()
+{
+    Interface::Window window = Interface::Window::Get();
+    window.ProcessEvents({});
+
+    if (window.Resized())
+    {
+        viewport.Update();
+        SetMouseMatrix(mouse, viewport);
+        Graphics::SetWindowViewport(window.GetSize());
+    }
+
+    if (window.ExitRequested())
+        ExitProgram(0);
+
+    if ((KeyDown(left_alt) || KeyDown(right_alt)) && KeyPressed(enter))
+    {
+        bool windowed = window.GetFullscreenMode() == Interface::FullscreenMode::windowed;
+        window.SetFullscreenMode(windowed ? Interface::FullscreenMode::desktop : Interface::FullscreenMode::windowed);
+    }
+
+    GameUtils::State::ApplyStateRequest(state, next_state);
+    if (state)
+        state->Tick(next_state);
+
+    CleanupSources(GlobalPlayingSources());
+}
+
+void ProgramState::Render()
+{
+    viewport.BeginFrame();
+    if (state)
+        state->Render();
+    viewport.FinishFrame();
+    Graphics::CheckGlErrors();
+    Interface::Window::Get().SwapBuffers();
+}
+
+int ProgramState::GetFrameRateCap()
+{
+    bool vsync_off = Interface::Window::Exists() && Interface::Window::Get().GetVSyncMode() == int(Interface::VSync::disabled);
+    return vsync_off ? capped_frame_rate : 0;
+}

@@ -1,0 +1,149 @@
+// The game executable itself, started in a prepared working directory without a display or a sound card.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <elf.h>
+
+#include "graphics/image.h"
+#include "tests/support/child_process.h"
+#include "tests/support/temp_dir.h"
+
+namespace
+{
+    namespace fs = std::filesystem;
+
+    const fs::path repository = DELVINGER_SOURCE_DIR;
+
+    // The platform of the tests, and no leak check: the OpenGL driver, unloaded at exit, leaves leaks that no
+    // suppression can name. The tests of the engine objects check our own leaks.
+    const std::vector<std::string> headless = {"SDL_VIDEODRIVER=offscreen", "ALSOFT_DRIVERS=null", "ASAN_OPTIONS=detect_leaks=0"};
+
+    // What the fatal-error path prints when no message box can be shown.
+    std::string FatalOutput(const std::string &message)
+    {
+        return "Unable to show a message box! Printing the content instead:\n### Error ###\nError: Exception:\n" + message + "\n";
+    }
+
+    // A working directory with the game's assets, some of them left out on request.
+    struct PreparedAssets
+    {
+        TestSupport::TempDir dir;
+
+        bool font = true;
+        bool font_storage = true;
+        bool first_sound = true;
+
+        void Write() const
+        {
+            fs::create_directories(dir.Path() / "assets/_images");
+            if (font)
+                fs::copy_file(repository / "assets/Murkle15.ttf", dir.Path() / "assets/Murkle15.ttf");
+            fs::copy(repository / "assets/sounds", dir.Path() / "assets/sounds");
+            if (!first_sound)
+                fs::remove(dir.Path() / "assets/sounds/bait.wav"); // The first name in the sound table's order.
+            fs::copy_file(repository / "assets/theme.ogg", dir.Path() / "assets/theme.ogg");
+            // Only reserves the glyphs' area; an image beside it keeps the folder from being empty without it.
+            if (font_storage)
+                Graphics::Image(ivec2(256, 128)).SaveToFile((dir.Path() / "assets/_images/font_storage.png").string());
+            Graphics::Image(ivec2(8, 8)).SaveToFile((dir.Path() / "assets/_images/other.png").string());
+        }
+
+        [[nodiscard]] TestSupport::ChildResult Run(std::vector<std::string> env = {}) const
+        {
+            Write();
+            // The C library reads the first entry of a name: what the case gives wins over the defaults.
+            env.insert(env.end(), headless.begin(), headless.end());
+            return TestSupport::RunProgram(DELVINGER_GAME, {}, env, {.working_directory = dir.Path().string()});
+        }
+    };
+
+    // The 4-byte values of the defined data symbols in an ELF file's dynamic symbol table, by name.
+    std::map<std::string, std::int32_t> DynamicDataSymbols(const std::string &file)
+    {
+        auto read = [&]<typename T>(std::uint64_t offset)
+        {
+            T ret;
+            if (offset + sizeof(T) > file.size())
+                throw std::runtime_error("the ELF file is cut short");
+            std::memcpy(&ret, file.data() + offset, sizeof(T));
+            return ret;
+        };
+        auto header = read.operator()<Elf64_Ehdr>(0);
+        auto section = [&](std::uint64_t index) {return read.operator()<Elf64_Shdr>(header.e_shoff + index * header.e_shentsize);};
+
+        std::map<std::string, std::int32_t> ret;
+        for (std::uint64_t i = 0; i < header.e_shnum; i++)
+        {
+            Elf64_Shdr symbols = section(i);
+            if (symbols.sh_type != SHT_DYNSYM)
+                continue;
+            Elf64_Shdr names = section(symbols.sh_link);
+            for (std::uint64_t j = 0; j < symbols.sh_size / sizeof(Elf64_Sym); j++)
+            {
+                auto symbol = read.operator()<Elf64_Sym>(symbols.sh_offset + j * sizeof(Elf64_Sym));
+                if (symbol.st_shndx == SHN_UNDEF || ELF64_ST_TYPE(symbol.st_info) != STT_OBJECT || symbol.st_size != 4)
+                    continue;
+                Elf64_Shdr data = section(symbol.st_shndx);
+                std::string name = file.c_str() + names.sh_offset + symbol.st_name;
+                ret[name] = read.operator()<std::int32_t>(data.sh_offset + (symbol.st_value - data.sh_addr));
+            }
+        }
+        return ret;
+    }
+}
+
+TEST(GameExecutable, ExportsTheTwoHighPerformanceGraphicsRequests)
+{
+    std::map<std::string, std::int32_t> symbols = DynamicDataSymbols(TestSupport::ReadWholeFile(DELVINGER_GAME));
+    for (const char *name : {"NvOptimusEnablement", "AmdPowerXpressRequestHighPerformance"})
+    {
+        SCOPED_TRACE(name);
+        ASSERT_EQ(symbols.count(name), 1u);
+        EXPECT_EQ(symbols[name], 1);
+    }
+}
+
+TEST(GameExecutable, StartUpFailuresStopItWithTheFirstMissingPieceInStartUpOrder)
+{
+    struct Case
+    {
+        const char *name;
+        bool font = true, font_storage = true, first_sound = true;
+        std::vector<std::string> env = {};
+        std::string message;
+    };
+    const std::string no_font = "Unable to open file `assets/Murkle15.ttf`.";
+    const std::string no_audio = "Unable to create an OpenAL device.";
+    const std::string no_font_storage = "No image `font_storage.png` in texture atlas for `assets/_images`.";
+    const std::string no_sound = "Unable to open `assets/sounds/bait.wav` for reading.";
+    const std::string no_audio_device = "ALSOFT_DRIVERS=nosuchbackend";
+    const Case cases[] = {
+        {.name = "font", .font = false, .message = no_font},
+        {.name = "audio device", .env = {no_audio_device}, .message = no_audio},
+        {.name = "font storage", .font_storage = false, .message = no_font_storage},
+        {.name = "first sound", .first_sound = false, .message = no_sound},
+        // The audio context is built before the font, the font before the atlas, the atlas before the sounds load.
+        {.name = "everything", .font = false, .font_storage = false, .first_sound = false, .env = {no_audio_device}, .message = no_audio},
+        {.name = "font and the rest", .font = false, .font_storage = false, .first_sound = false, .message = no_font},
+        {.name = "font storage and sound", .font_storage = false, .first_sound = false, .message = no_font_storage},
+    };
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        PreparedAssets assets;
+        assets.font = c.font;
+        assets.font_storage = c.font_storage;
+        assets.first_sound = c.first_sound;
+        TestSupport::ChildResult result = assets.Run(c.env);
+        EXPECT_FALSE(result.timed_out);
+        EXPECT_TRUE(result.exited);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.err, FatalOutput(c.message));
+        EXPECT_EQ(result.out, "");
+    }
+}
