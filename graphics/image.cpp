@@ -19,6 +19,34 @@ namespace Graphics
             std::memcpy(pixels.data(), bytes, pixels.size() * sizeof(std::uint32_t));
     }
 
+    namespace
+    {
+        // The decoder reserves room for what a PNG chunk's length claims before it reads the chunk, so a damaged
+        // file of a few dozen bytes could make it allocate gigabytes. Walks the chunks up to the end marker and
+        // tells whether each one's data lies inside the file; data that is no PNG is left to the decoder.
+        bool PngChunksFitInside(const unsigned char *data, std::size_t size)
+        {
+            constexpr unsigned char signature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+            constexpr std::size_t length_and_type_size = 8, checksum_size = 4;
+            if (size < sizeof signature || std::memcmp(data, signature, sizeof signature) != 0)
+                return true;
+
+            std::size_t pos = sizeof signature;
+            while (size - pos >= length_and_type_size)
+            {
+                const unsigned char *header = data + pos;
+                std::size_t length = std::size_t(header[0]) << 24 | std::size_t(header[1]) << 16 | std::size_t(header[2]) << 8 | header[3];
+                if (length > size - pos - length_and_type_size)
+                    return false;
+                if (std::memcmp(header + 4, "IEND", 4) == 0)
+                    break;
+                pos += length_and_type_size + length;
+                pos += std::min(checksum_size, size - pos);
+            }
+            return true;
+        }
+    }
+
     Image::Image(const Stream::ReadOnlyData &data, bool flip_y)
     {
         stbi_set_flip_vertically_on_load(flip_y);
@@ -27,7 +55,7 @@ namespace Graphics
         int channels_in_file = 0;
         std::unique_ptr<stbi_uc, decltype(&stbi_image_free)> decoded(nullptr, &stbi_image_free);
         // The decoder takes an int length: a larger block is no image it could read anyway.
-        if (data.Size() <= INT_MAX)
+        if (data.Size() <= INT_MAX && PngChunksFitInside(data.Begin(), data.Size()))
             decoded.reset(stbi_load_from_memory(data.Begin(), int(data.Size()), &decoded_size.x, &decoded_size.y, &channels_in_file, 4));
         if (!decoded)
             Error("Unable to parse image: ", data.Name());

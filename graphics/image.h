@@ -12,6 +12,10 @@ namespace Graphics
 {
     struct Image
     {
+        // The largest width or height a decoded file may have. The game's pictures are at most as large as the
+        // atlas (1024 pixels a side); the limit keeps a damaged header from making the decoder ask for gigabytes.
+        static constexpr int max_decoded_side = 4096;
+
         ivec2 size;
         // One word per pixel, rows top first without padding: pixel (x, y) is word y * width + x. Each word holds
         // the bytes R, G, B, A in memory order, straight (not premultiplied) alpha.
@@ -21,7 +25,8 @@ namespace Graphics
         Image() = default;
         // Copies width * height * 4 bytes from `bytes` in the layout above, or makes every pixel 0 without them.
         explicit Image(ivec2 size, const void *bytes = nullptr);
-        // Decodes an image file held in memory; with `flip_y` the file's last row becomes row 0.
+        // Decodes an image file held in memory; with `flip_y` the file's last row becomes row 0. A file wider or
+        // higher than `max_decoded_side`, or a PNG chunk whose length runs past the end of the data, is refused.
         explicit Image(const Stream::ReadOnlyData &data, bool flip_y = false);
 
         void SaveToFile(const std::string &path) const;

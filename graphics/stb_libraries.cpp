@@ -3,8 +3,12 @@
 // widen what a damaged file in the image folder can reach.
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_PNG
+// The decoder refuses larger dimensions before it reserves room for the pixels.
+#define STBI_MAX_DIMENSIONS Graphics::Image::max_decoded_side
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STB_RECT_PACK_IMPLEMENTATION
+
+#include "graphics/image.h"
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "graphics/image.h"
+#include "tests/support/child_process.h"
 #include "tests/support/error_message.h"
 #include "tests/support/temp_dir.h"
 
@@ -17,6 +18,31 @@ namespace
         std::uint32_t ret;
         std::memcpy(&ret, bytes, 4);
         return ret;
+    }
+
+    std::string BigEndian32(std::uint32_t value)
+    {
+        return {char(value >> 24), char(value >> 16), char(value >> 8), char(value)};
+    }
+
+    // A chunk's length and type; the data and checksum follow (the decoder does not check the checksum).
+    std::string PngChunkHeader(std::uint32_t length, const std::string &type)
+    {
+        return BigEndian32(length) + type;
+    }
+
+    // The PNG signature and a header chunk for 8-bit RGBA pixels.
+    std::string PngStart(std::uint32_t width, std::uint32_t height)
+    {
+        return "\x89PNG\r\n\x1a\n" + PngChunkHeader(13, "IHDR") + BigEndian32(width) + BigEndian32(height)
+            + std::string("\x08\x06\x00\x00\x00", 5) + "CRC!";
+    }
+
+    std::string SavedPng(const TestSupport::TempDir &dir, ivec2 size)
+    {
+        std::string path = (dir.Path() / "saved.png").string();
+        Graphics::Image(size).SaveToFile(path);
+        return TestSupport::ReadWholeFile(path);
     }
 }
 
@@ -89,4 +115,56 @@ TEST(Image, Errors)
         EXPECT_EQ(TestSupport::ErrorMessageOf(c.func), c.message);
     }
     EXPECT_FALSE(std::filesystem::exists(empty_target));
+}
+
+TEST(Image, SizeLimitAndChunkLengths)
+{
+    TestSupport::TempDir dir;
+    const int limit = Graphics::Image::max_decoded_side;
+    std::string small = SavedPng(dir, ivec2(2, 2));
+
+    struct Case {std::string name; std::string bytes; ivec2 decoded_size;};
+    for (const Case &c : {
+        Case{"one pixel wider than the limit", SavedPng(dir, ivec2(limit + 1, 1)), ivec2()},
+        Case{"one pixel higher than the limit", SavedPng(dir, ivec2(1, limit + 1)), ivec2()},
+        Case{"as wide as the limit", SavedPng(dir, ivec2(limit, 1)), ivec2(limit, 1)},
+        Case{"as high as the limit", SavedPng(dir, ivec2(1, limit)), ivec2(1, limit)},
+        Case{"an ancillary chunk running past the end", PngStart(2, 2) + PngChunkHeader(100, "tEXt") + "short", ivec2()},
+        // Nothing after the end marker is read, whatever it claims.
+        Case{"bytes after the end", small + PngChunkHeader(0xffffffff, "JUNK"), ivec2(2, 2)},
+    })
+    {
+        SCOPED_TRACE(c.name);
+        std::string path = dir.Write("image.png", c.bytes).string();
+        if (c.decoded_size == ivec2())
+            EXPECT_EQ(TestSupport::ErrorMessageOf([&]{Graphics::Image{Stream::ReadOnlyData(path)};}), "Unable to parse image: " + path);
+        else
+            EXPECT_EQ(Graphics::Image(Stream::ReadOnlyData(path)).size, c.decoded_size);
+    }
+}
+
+// Decoded in a child process whose allocations are capped at 64 MiB: a decoder that reserves what a damaged
+// header claims ends it there.
+TEST(Image, DamagedHeadersAreRefusedBeforeTheDecoderAllocates)
+{
+    TestSupport::TempDir dir;
+    struct Case {std::string name; std::string bytes;};
+    for (const Case &c : {
+        Case{"a 49-byte file whose pixel data claims 1.38 GB",
+            PngStart(1, 1) + PngChunkHeader(1'380'000'000, "IDAT") + std::string("\x78\x9c\x00\x00\x00\x00\x00\x00", 8)},
+        Case{"a 96-byte file claiming 16 x 16,646,160 pixels",
+            PngStart(16, 16'646'160) + PngChunkHeader(39, "IDAT") + std::string(39, '\x78') + "CRC!"
+                + PngChunkHeader(0, "IEND") + "CRC!"},
+    })
+    {
+        SCOPED_TRACE(c.name);
+        ASSERT_LT(c.bytes.size(), 100u);
+        std::string path = dir.Write("damaged.png", c.bytes).string();
+        auto result = TestSupport::RunScenario("decode_image",
+            {"TEST_IMAGE_PATH=" + path, "ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:max_allocation_size_mb=64"});
+        ASSERT_FALSE(result.timed_out);
+        EXPECT_TRUE(result.exited) << result.err;
+        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(result.out, "Unable to parse image: " + path);
+    }
 }

@@ -174,11 +174,11 @@ TEST_F(TextureAtlasTest, GapsAndFit)
     WriteImage("wide.png", {1025, 1}, red);
     EXPECT_EQ(TestSupport::ErrorMessageOf([&]{(void)Make({1024, 1024}, true);}),
         "Unable to fit texture atlas for `" + source + "` into a 1024x1024 texture.");
-    // A width that wraps to 0 in 16 bits must not turn into an empty rectangle.
+    // A picture wider than the decoder takes is refused while the sources are read, before anything is packed.
     fs::remove(fs::path(source) / "wide.png");
     WriteImage("huge.png", {65535, 1}, red);
     EXPECT_EQ(TestSupport::ErrorMessageOf([&]{(void)Make({32, 32}, true);}),
-        "Unable to fit texture atlas for `" + source + "` into a 32x32 texture.");
+        "Unable to parse image: " + (fs::path(source) / "huge.png").string());
 }
 
 TEST_F(TextureAtlasTest, LoadOrRebuildByModificationTimes)
