@@ -132,6 +132,7 @@ TEST(Image, SizeLimitAndChunkLengths)
         Case{"an ancillary chunk running past the end", PngStart(2, 2) + PngChunkHeader(100, "tEXt") + "short", ivec2()},
         // Nothing after the end marker is read, whatever it claims.
         Case{"bytes after the end", small + PngChunkHeader(0xffffffff, "JUNK"), ivec2(2, 2)},
+        Case{"an empty pixel-data chunk first", std::string(small).insert(small.find("IDAT") - 4, PngChunkHeader(0, "IDAT") + "CRC!"), ivec2(2, 2)},
     })
     {
         SCOPED_TRACE(c.name);
