@@ -45,6 +45,8 @@ namespace Refl
     void Interface_StdString::FromBinary(std::string &object, Stream::Input &input, const FromBinaryOptions &options, impl::DefaultState<FromBinaryOptions>) const
     {
         std::uint64_t length = impl::ReadLittleEndian(input, 4);
+        // A forged length is refused before anything is reserved for it.
+        input.NeedBytes(length);
         object.clear();
         object.reserve(std::min(length, options.reserve_limit));
         for (std::uint64_t i = 0; i < length; i++)

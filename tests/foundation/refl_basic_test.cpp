@@ -173,9 +173,14 @@ TEST(ReflStrings, BinaryForms)
     EXPECT_EQ(ToHex(std::string()), "00 00 00 00");
     EXPECT_EQ(FromBinary<std::string>("03 00 00 00 61 00 62", "old"), std::string("a\0b", 3));
     EXPECT_EQ(FromBinary<std::string>("00 00 00 00", "old"), "");
-    // A forged length reserves at most the limit and fails where the bytes run out.
-    EXPECT_EQ(FromBinaryError<std::string>("FF FF FF FF 61 62", {.reserve_limit = 16}), "At offset 0x6:\nUnexpected end of input.");
-    EXPECT_EQ(FromBinaryError<std::string>("FF FF FF FF 61 62"), "At offset 0x6:\nUnexpected end of input.");
+    // A length beyond the bytes left fails before anything is reserved for it.
+    EXPECT_EQ(FromBinaryError<std::string>("FF FF FF FF 61 62", {.reserve_limit = 16}), "At offset 0x4:\nUnexpected end of input.");
+    EXPECT_EQ(FromBinaryError<std::string>("FF FF FF FF 61 62"), "At offset 0x4:\nUnexpected end of input.");
+    EXPECT_EQ(FromBinaryError<std::string>("03 00 00 00 61 62"), "At offset 0x4:\nUnexpected end of input.");
+    Stream::Input input = LocatedStream(FromHex("00 10 00 00 61 62"));
+    std::string read;
+    EXPECT_THROW(Refl::Interface<std::string>().FromBinary(read, input, {}, {}), std::runtime_error);
+    EXPECT_LT(read.capacity(), 0x1000u);
 }
 
 TEST(ReflEnums, NamesOnly)
