@@ -9,6 +9,7 @@
 #include "foundation/input_stream.h"
 #include "tests/audio/wav_bytes.h"
 #include "tests/support/error_message.h"
+#include "tests/support/temp_dir.h"
 
 using namespace std::string_literals;
 using namespace WavBytes;
@@ -154,6 +155,17 @@ TEST(VorbisDecoding, RefusedFiles)
     Stream::Input text = NamedInput("notes.txt", "These are not the sounds you are looking for.\n");
     EXPECT_EQ(TestSupport::ErrorMessageOf([&] {Audio::Sound sound(Audio::Format::ogg, {}, text, 16);}),
         "While reading a vorbis sound from `notes.txt`:\nThis is not a vorbis sound.");
+
+    // A chained file whose second link lost the page after its first (a changed byte breaks the page's checksum):
+    // the decoder cannot open it. libvorbisfile leaks on this path by itself (see tests/support/lsan.supp).
+    std::string chained = TestSupport::ReadWholeFile(DataPath("chained_rate.ogg"));
+    std::size_t second_link = chained.find("OggS\0\2"s, 1);
+    std::size_t second_page = chained.find("OggS", second_link + 1);
+    ASSERT_NE(second_page, std::string::npos);
+    chained[second_page + 40] = char(chained[second_page + 40] ^ 0x5A);
+    Stream::Input damaged = NamedInput("damaged", chained);
+    EXPECT_EQ(TestSupport::ErrorMessageOf([&] {Audio::Sound sound(Audio::Format::ogg, {}, damaged, 16);}),
+        "While reading a vorbis sound from `damaged`:\nUnable to read data from the stream.");
 }
 
 TEST(SoundDecoding, CutAndDamagedFilesFailCleanly)
