@@ -2,6 +2,8 @@
 # Runs the libFuzzer harnesses of a fuzzing build one after another, each for a bounded time, and prints how many
 # inputs each ran and what it found. A finding (a crash, a sanitizer report, an escaping exception, more than a second
 # on one input, more than 2 GB) stops that harness; its input is kept in BUILD/findings/NAME/ and the run fails.
+# A timeout is tried again on its own first: on a busy machine a fast input can be held up, and when it then runs
+# within the second it is set aside in BUILD/findings/NAME/unrepeated/ and fuzzing goes on for the time left.
 # New interesting inputs go to BUILD/work/NAME/, never into the committed corpus.
 #
 #     fuzz/run.sh BUILD SECONDS [NAME...]      (every harness of the build when no name is given)
@@ -26,6 +28,19 @@ fi
 export ASAN_OPTIONS="detect_leaks=1"
 export LSAN_OPTIONS="suppressions=$root/tests/support/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
+limits=(-timeout=1 -rss_limit_mb=2048 -malloc_limit_mb=2048)
+
+# True when every finding named is a timeout that runs within the limit when tried again alone.
+unrepeated_timeouts() {
+  local program=$1
+  shift
+  for finding in "$@"; do
+    case "$(basename "$finding")" in
+      timeout-*) "$program" "${limits[@]}" "$finding" > /dev/null 2>&1 || return 1 ;;
+      *) return 1 ;;
+    esac
+  done
+}
 
 failed=0
 summary=()
@@ -35,6 +50,7 @@ for name in "${names[@]}"; do
     echo "fuzz: no harness named $name in $build" >&2
     exit 2
   fi
+  program="$build/fuzz/fuzz_$name"
   corpus=("$build/work/$name")
   dict=()
   while read -r kind path; do
@@ -45,23 +61,44 @@ for name in "${names[@]}"; do
   done < "$manifest"
   findings="$build/findings/$name"
   log="$build/logs/$name.log"
-  mkdir -p "$build/work/$name" "$findings" "$build/logs"
-  before=$(ls "$findings" | wc -l)
+  mkdir -p "$build/work/$name" "$findings/unrepeated" "$build/logs"
+  : > "$log"
 
   echo "fuzz: $name for $seconds s (log: $log)"
-  "$build/fuzz/fuzz_$name" -max_total_time="$seconds" -timeout=1 -rss_limit_mb=2048 -malloc_limit_mb=2048 \
-    -print_final_stats=1 -artifact_prefix="$findings/" "${dict[@]}" "${corpus[@]}" > "$log" 2>&1
-  status=$?
+  executions=0
+  set_aside=0
+  found=()
+  status=0
+  end=$((SECONDS + seconds))
+  while [ $SECONDS -lt $end ]; do
+    before=$(ls "$findings")
+    "$program" -max_total_time=$((end - SECONDS)) "${limits[@]}" -print_final_stats=1 -artifact_prefix="$findings/" \
+      "${dict[@]}" "${corpus[@]}" > "$log.part" 2>&1
+    status=$?
+    cat "$log.part" >> "$log"
+    ran=$(grep -o 'stat::number_of_executed_units: [0-9]*' "$log.part" | grep -o '[0-9]*$')
+    executions=$((executions + ${ran:-0}))
+    mapfile -t found < <(comm -13 <(echo "$before") <(ls "$findings") | sed "s|^|$findings/|")
+    if [ ${#found[@]} -gt 0 ] && unrepeated_timeouts "$program" "${found[@]}"; then
+      mv "${found[@]}" "$findings/unrepeated/"
+      set_aside=$((set_aside + ${#found[@]}))
+      found=()
+      continue
+    fi
+    break
+  done
+  rm -f "$log.part"
 
-  executions=$(grep -o 'stat::number_of_executed_units: [0-9]*' "$log" | tail -1 | grep -o '[0-9]*$')
-  found=$(( $(ls "$findings" | wc -l) - before ))
-  line="$name: ${executions:-0} executions, $found findings"
-  if [ "$found" -gt 0 ]; then
-    line="$line: $(ls -t "$findings" | head -"$found" | sed "s|^|$findings/|" | tr '\n' ' ')"
+  line="$name: $executions executions, ${#found[@]} findings"
+  if [ ${#found[@]} -gt 0 ]; then
+    line="$line: ${found[*]}"
     failed=1
   elif [ "$status" -ne 0 ]; then
     line="$line, but the fuzzer failed with status $status (see $log)"
     failed=1
+  fi
+  if [ $set_aside -gt 0 ]; then
+    line="$line ($set_aside timeouts did not repeat alone: $findings/unrepeated/)"
   fi
   echo "fuzz: $line"
   summary+=("$line")
