@@ -91,6 +91,17 @@ def reflection_seeds():
     write("refl_binary", "empty-piece", b"4" + bytes.fromhex("ffff"))
 
 
+def progress_seeds():
+    write("progress", "saved.txt", "{level=4}")
+    write("progress", "empty-struct.txt", "{}")
+    write("progress", "commented.txt", "// saved by hand\n{ level = 0x10, } /* end */\n")
+    write("progress", "negative.txt", "{level=-3}")
+    write("progress", "repeated.txt", "{level=1,level=2}")
+    write("progress", "unknown-field.txt", "{lvl=1}")
+    write("progress", "trailing-text.txt", "{level=4}x")
+    write("progress", "empty.txt", "")
+
+
 def unescape_seeds():
     write("unescape", "escapes", b"\x00" + rb"a\n\t\r\a\b\f\v\x41\x4\101\0\u00e9\U0001F600\"\'\\")
     write("unescape", "raw-bytes", b"\x1f" + bytes(range(256)))
@@ -159,6 +170,7 @@ if __name__ == "__main__":
     level_seeds()
     tile_map_seeds()
     reflection_seeds()
+    progress_seeds()
     unescape_seeds()
     wav_seeds()
     ogg_seeds()
