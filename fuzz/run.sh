@@ -72,11 +72,11 @@ for name in "${names[@]}"; do
   end=$((SECONDS + seconds))
   while [ $SECONDS -lt $end ]; do
     before=$(ls "$findings")
+    logged=$(wc -l < "$log")
     "$program" -max_total_time=$((end - SECONDS)) "${limits[@]}" -print_final_stats=1 -artifact_prefix="$findings/" \
-      "${dict[@]}" "${corpus[@]}" > "$log.part" 2>&1
+      "${dict[@]}" "${corpus[@]}" >> "$log" 2>&1
     status=$?
-    cat "$log.part" >> "$log"
-    ran=$(grep -o 'stat::number_of_executed_units: [0-9]*' "$log.part" | grep -o '[0-9]*$')
+    ran=$(tail -n +$((logged + 1)) "$log" | grep -ao 'stat::number_of_executed_units: [0-9]*' | grep -o '[0-9]*$')
     executions=$((executions + ${ran:-0}))
     mapfile -t found < <(comm -13 <(echo "$before") <(ls "$findings") | sed "s|^|$findings/|")
     if [ ${#found[@]} -gt 0 ] && unrepeated_timeouts "$program" "${found[@]}"; then
@@ -87,7 +87,6 @@ for name in "${names[@]}"; do
     fi
     break
   done
-  rm -f "$log.part"
 
   line="$name: $executions executions, ${#found[@]} findings"
   if [ ${#found[@]} -gt 0 ]; then
