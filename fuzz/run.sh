@@ -29,6 +29,10 @@ export ASAN_OPTIONS="detect_leaks=1"
 export LSAN_OPTIONS="suppressions=$root/tests/support/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 limits=(-timeout=1 -rss_limit_mb=2048 -malloc_limit_mb=2048)
+# Harnesses that read files write each input to a temporary folder: in memory, a busy disk cannot hold them up.
+if [ -d /dev/shm ] && [ -w /dev/shm ]; then
+  export TMPDIR=/dev/shm
+fi
 
 # True when every finding named is a timeout that runs within the limit when tried again alone.
 unrepeated_timeouts() {
