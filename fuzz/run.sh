@@ -87,6 +87,7 @@ for name in "${names[@]}"; do
       mv "${found[@]}" "$findings/unrepeated/"
       set_aside=$((set_aside + ${#found[@]}))
       found=()
+      status=0
       continue
     fi
     break
