@@ -35,4 +35,11 @@ namespace AlValues
         alGetSource3f(source.Name(), AL_POSITION, &value.x, &value.y, &value.z);
         return value;
     }
+
+    inline fvec3 ListenerPosition()
+    {
+        fvec3 value(-1);
+        alGetListener3f(AL_POSITION, &value.x, &value.y, &value.z);
+        return value;
+    }
 }
