@@ -68,7 +68,7 @@ TEST_F(Bugs, EatsBaitAndDiesOnDeadlyTiles)
         if (!played.empty())
         {
             sounds.emplace_back(step, played);
-            particles_at.push_back(level.particles.size());
+            particles_at.push_back(level.NewParticles());
         }
         if (level.bugs.empty())
             gone_at = step;
@@ -83,7 +83,7 @@ TEST_F(Bugs, EatsBaitAndDiesOnDeadlyTiles)
     EXPECT_EQ(sounds[0].second, (std::vector<Played>{{"bait", {30, 18}, 0.5f, false}}));
     EXPECT_EQ(sounds[1].first, 58);
     EXPECT_EQ(sounds[1].second, (std::vector<Played>{{"bug_dies", {54, 18}, 0.3f, false}}));
-    EXPECT_EQ(particles_at, (std::vector<std::size_t>{20, 25}));
+    EXPECT_EQ(particles_at, (std::vector<std::size_t>{20, 5}));
     EXPECT_EQ(level.map.tiles.At({2, 1}), Tiles::empty);
     // Dead from step 58, gone at the end of the 20th step counted from it.
     EXPECT_EQ(gone_at, 77);

@@ -1,8 +1,8 @@
-// Test support for the worm and the bugs: small levels drawn as text, stepped like the world steps them, with the
+// Test support for the worm and the bugs: small levels drawn as text, stepped by the world's own tick, with the
 // sounds they play read back from the audio layer.
 #pragma once
 
-#include <deque>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -11,10 +11,11 @@
 #include "audio/context.h"
 #include "audio/playing_sources.h"
 #include "audio/sound_effects.h"
-#include "game/bug.h"
-#include "game/map.h"
-#include "game/particle.h"
-#include "game/worm.h"
+#include "game/engine.h"
+#include "game/hud_buttons.h"
+#include "game/world.h"
+#include "interface/input_table.h"
+#include "interface/mouse.h"
 #include "tests/audio/al_values.h"
 #include "tests/game/text_map.h"
 
@@ -36,13 +37,14 @@ namespace Creatures
     };
 
     // A level as text: '.' empty, 'd' dirt, '#' wall, 'b' bait, 'x' deadly, 'S' the worm's start and 'E' the exit
-    // (both on empty tiles). The worm gets `worm_length` segments on the start cell, as a level starts.
-    struct Level
+    // (both on empty tiles). The worm gets `worm_length` segments on the start cell, as a level starts. The player's
+    // hand stays idle: nothing is pressed and the mouse has no focus.
+    struct Level : World
     {
-        Map map;
-        Worm worm;
-        std::vector<Bug> bugs;
-        std::deque<Particle> particles;
+        Interface::InputTable input;
+        Interface::ScopedInputSource input_scope{input};
+        Mouse mouse;
+        Engine::ScopedObjects objects{{.mouse = &mouse}};
 
         explicit Level(const std::vector<std::string> &rows, ivec2 start_dir = ivec2(1, 0), ivec2 exit_dir = ivec2(-1, 0), int worm_length = 3)
         {
@@ -68,21 +70,29 @@ namespace Creatures
                 worm.segments.assign(std::size_t(worm_length), map.points.start_cell);
         }
 
-        // One simulation step as the world runs it: the worm also while paused, the bugs and the collisions only
-        // while running, and the map's step count always.
+        // One simulation step: a tick of the world at the slower game speed, running or paused. The tick also moves
+        // the particles once, so those emitted in the step are one tick old.
         void Step(bool running = true)
         {
-            worm.Tick(map, particles, running);
-            if (running)
-            {
-                for (Bug &bug : bugs)
-                    bug.Tick(map, particles);
-                RemoveDeadBugs(bugs);
-                CollideBugsWithWorm(bugs, worm);
-            }
-            map.steps++;
+            HudButtons::GameSpeed().checked = true;
+            HudButtons::PlayPause().checked = !running;
+            input.NextTick();
+            Tick();
+        }
+
+        // The particles emitted in the last step.
+        [[nodiscard]] std::size_t NewParticles() const
+        {
+            return std::size_t(std::count_if(particles.begin(), particles.end(), [](const Particle &p) {return p.age == 1;}));
         }
     };
+
+    // Where a particle one tick old was emitted: it has moved once by its first velocity, which the tick then
+    // changed by the acceleration and the drag.
+    inline fvec2 EmittedAt(const Particle &p)
+    {
+        return p.position - (p.velocity / (1 - p.drag) - p.acceleration);
+    }
 
     // An audio device (the null one in tests) with the game's effects loaded, so every play can be read back.
     struct WithSounds : testing::Test

@@ -12,8 +12,8 @@ namespace
 {
     struct WholeRun : Creatures::WithSounds
     {
-        // Everything that decides the game, step by step: the worm, the bugs, the tiles, and the sounds and particle
-        // counts (their random looks aside).
+        // Everything that decides the game, step by step: the worm, the bugs, the tiles, the sounds and the number of
+        // particles emitted (their random looks and lifetimes aside).
         std::vector<std::string> Run(unsigned seed, int steps)
         {
             RandomGenerator().seed(seed);
@@ -44,7 +44,7 @@ namespace
                     line << " | bug " << bug.pos << bug.dir << ' ' << bug.step << (bug.dead ? " dead " : " ") << bug.age;
                 for (const Creatures::Played &played : TakePlayed())
                     line << " | " << played;
-                line << " | particles " << level.particles.size();
+                line << " | new particles " << level.NewParticles();
                 for (int tile : {Tiles::dirt, Tiles::bait})
                 {
                     line << " | tiles";

@@ -166,9 +166,10 @@ TEST_F(Worms, FallingAndLanding)
         ASSERT_EQ(level.particles.size(), 12u);
         for (const Particle &p : level.particles)
         {
-            EXPECT_EQ(p.position.y, float((c.height + 1) * 12 + 12));
-            EXPECT_GE(p.position.x, 36);
-            EXPECT_LE(p.position.x, 48);
+            fvec2 emitted = Creatures::EmittedAt(p);
+            EXPECT_NEAR(emitted.y, float((c.height + 1) * 12 + 12), 1e-3);
+            EXPECT_GE(emitted.x, 36 - 1e-3);
+            EXPECT_LE(emitted.x, 48 + 1e-3);
             EXPECT_LE(p.keyframe1.size, 6); // Dirt dust.
         }
     }
@@ -187,11 +188,10 @@ TEST_F(Worms, DiggingSparesTheBorderAndTheHeadLeavesTheMap)
     int left_at = -1;
     for (int step = 0; step < 110; step++)
     {
-        std::size_t particles = level.particles.size();
         level.Step();
         std::vector<Played> played = TakePlayed();
-        if (!played.empty() || level.particles.size() != particles)
-            events.push_back({step, played, level.particles.size() - particles});
+        if (!played.empty() || level.NewParticles() != 0)
+            events.push_back({step, played, level.NewParticles()});
         if (level.worm.left_map && left_at < 0)
             left_at = step;
     }
@@ -243,7 +243,7 @@ TEST_F(Worms, DeathEffectsOnceAlsoWhilePaused)
         for (int i = 0; i < c.length; i++)
         {
             // Tail first, five pieces per segment.
-            fvec2 position = level.particles[std::size_t(5 * i + 4)].position;
+            fvec2 position = Creatures::EmittedAt(level.particles[std::size_t(5 * i + 4)]);
             EXPECT_NEAR(position.x, 18 + 12 * i, 6);
             EXPECT_NEAR(position.y, 30, 6);
         }
@@ -255,9 +255,11 @@ TEST_F(Worms, DeathEffectsOnceAlsoWhilePaused)
         // Once only; the timer runs also while paused, up to 1000, and the dead worm stays where it is.
         std::vector<ivec2> segments = level.worm.segments;
         for (int step = 2; step <= 1010; step++)
+        {
             level.Step(step % 3 == 0);
+            ASSERT_EQ(level.NewParticles(), 0u) << step;
+        }
         EXPECT_EQ(level.worm.death_timer, 1000);
-        EXPECT_EQ(level.particles.size(), std::size_t(5 * c.length));
         EXPECT_TRUE(TakePlayed().empty());
         EXPECT_EQ(level.worm.segments, segments);
         EXPECT_FALSE(level.worm.left_map);
