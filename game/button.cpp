@@ -21,16 +21,9 @@ namespace Gui
 
         enum VisualState {idle, hovered, held, selected_offset};
 
-        const Mouse &UpdatedMouse()
-        {
-            Mouse &mouse = Engine::GetMouse();
-            UpdateMousePosition(mouse);
-            return mouse;
-        }
-
         void PlayClickAtMouse()
         {
-            PlayClick(UpdatedMouse().rounded_position.to<float>(), 1.0f, 0);
+            PlayClick(Engine::ReadMouse().rounded_position.to<float>(), 1.0f, 0);
         }
 
         void Deselect(const Sig::List<RadioButton> &group)
@@ -65,7 +58,7 @@ namespace Gui
     {
         if (IsDisabled())
             return false;
-        const ivec2 mouse = UpdatedMouse().rounded_position;
+        const ivec2 mouse = Engine::ReadMouse().rounded_position;
         const int size = ButtonSize();
         return mouse.x >= pos.x && mouse.x < pos.x + size && mouse.y >= pos.y && mouse.y < pos.y + size;
     }
@@ -74,7 +67,7 @@ namespace Gui
     {
         if (IsDisabled())
             return false;
-        return KeyPressed(key) || (KeyReleased(UpdatedMouse().left) && IsHovered());
+        return KeyPressed(key) || (KeyReleased(Engine::ReadMouse().left) && IsHovered());
     }
 
     void Button::Tick()
@@ -93,7 +86,7 @@ namespace Gui
     {
         if (!IsHovered())
             return idle;
-        return KeyDown(UpdatedMouse().left) ? held : hovered;
+        return KeyDown(Engine::ReadMouse().left) ? held : hovered;
     }
 
     void Button::Render() const

@@ -1,6 +1,7 @@
 #include "game/engine.h"
 
 #include "foundation/error.h"
+#include "interface/mouse.h"
 
 namespace Engine
 {
@@ -21,6 +22,13 @@ namespace Engine
     Graphics::Font &GetFont() {return Require(provided.font, "font");}
     Graphics::TextureAtlas &GetAtlas() {return Require(provided.atlas, "texture atlas");}
     Mouse &GetMouse() {return Require(provided.mouse, "mouse record");}
+
+    const Mouse &ReadMouse()
+    {
+        Mouse &mouse = GetMouse();
+        UpdateMousePosition(mouse);
+        return mouse;
+    }
 
     EngineObjects Provide(const EngineObjects &objects)
     {

@@ -28,6 +28,9 @@ namespace Engine
     [[nodiscard]] Graphics::Font &GetFont();
     [[nodiscard]] Graphics::TextureAtlas &GetAtlas();
     [[nodiscard]] Mouse &GetMouse();
+    // The mouse record with its position mapped for the current tick (at most once per tick): how readers of the
+    // mouse take it.
+    [[nodiscard]] const Mouse &ReadMouse();
 
     // Replaces the provided objects and returns the ones before; the start-up calls it once everything is built.
     EngineObjects Provide(const EngineObjects &objects);

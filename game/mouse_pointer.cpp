@@ -10,8 +10,7 @@ void DrawMousePointer()
 {
     if (!Interface::CurrentInput().HasMouseFocus())
         return;
-    Mouse &mouse = Engine::GetMouse();
-    UpdateMousePosition(mouse);
+    const Mouse &mouse = Engine::ReadMouse();
     const AtlasImages::ImageDesc &image = AtlasImages::Global().mouse_pointer;
     Renderer::Quad(Engine::GetRenderer().GetData()).Pos(mouse.rounded_position.to<float>())
         .Size(image.size.to<float>()).Tex(image.pos.to<float>(), image.size.to<float>()).Center();

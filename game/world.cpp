@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 #include "audio/listener.h"
 #include "audio/sound_effects.h"
@@ -27,13 +28,6 @@ namespace
     constexpr float fade_per_tick = 0.055f;
     constexpr float tool_volume = 1.0f;
     const fvec2 cell_area(tile_size, tile_size); // Where a cell's particles start.
-
-    const Mouse &UpdatedMouse()
-    {
-        Mouse &mouse = Engine::GetMouse();
-        UpdateMousePosition(mouse);
-        return mouse;
-    }
 
     bool AnyOnCell(const std::vector<ivec2> &segments, ivec2 cell)
     {
@@ -64,7 +58,7 @@ bool World::LevelChangePending() const
 
 void World::Tick()
 {
-    const Mouse &mouse = UpdatedMouse();
+    const Mouse &mouse = Engine::ReadMouse();
 
     const int steps = HudButtons::GameSpeed().checked ? 1 : 2;
     const bool running = !HudButtons::PlayPause().checked;

@@ -100,6 +100,13 @@ TEST_F(Worlds, FreshWorldAndItsKeys)
     for (auto [button, key] : keys)
         EXPECT_EQ(button->key, key) << button->tooltip;
 
+    // The game speed chosen in one level holds in the next: a new world touches only the keys.
+    HudButtons::GameSpeed().checked = true;
+    HudButtons::PlayPause().checked = false;
+    World next_level;
+    EXPECT_TRUE(HudButtons::GameSpeed().checked);
+    EXPECT_FALSE(HudButtons::PlayPause().checked);
+
     // A restart moves a new world over the old one, the particles included.
     World moved = Make({"###", "#.#", "###"});
     EmitParticles(moved.particles, ParticleKind::explosion, fvec2(18, 18), fvec2(12, 12), 3);
