@@ -7,25 +7,9 @@
 
 namespace Graphics
 {
-    namespace
-    {
-        const char *ErrorName(GLenum error)
-        {
-            switch (error)
-            {
-                case GL_INVALID_ENUM:                  return "Invalid enum";
-                case GL_INVALID_VALUE:                 return "Invalid value";
-                case GL_INVALID_OPERATION:             return "Invalid operation";
-                case GL_OUT_OF_MEMORY:                 return "Out of memory";
-                case GL_INVALID_FRAMEBUFFER_OPERATION: return "Invalid framebuffer operation";
-                default:                               return "Unknown error";
-            }
-        }
-    }
-
     void CheckGlErrors()
     {
-        std::string names = cglbind::PendingErrorNames(ErrorName);
+        std::string names = cglbind::PendingErrorNames(cglbind::ErrorNameStyle::error_message);
         if (!names.empty())
             Error("OpenGL error: ", names, ".");
     }

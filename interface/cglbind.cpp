@@ -1,5 +1,6 @@
 #include "interface/cglbind.h"
 
+#include <cctype>
 #include <cstdio>
 #include <exception>
 #include <stdexcept>
@@ -10,17 +11,28 @@ namespace cglbind
     {
         FunctionTable default_table;
 
-        const char *ErrorName(GLenum error)
+        // The one table of OpenGL error names.
+        struct NamedError {GLenum code; const char *name;};
+        constexpr NamedError error_names[] = {
+            {GL_INVALID_ENUM, "invalid enum"},
+            {GL_INVALID_VALUE, "invalid value"},
+            {GL_INVALID_OPERATION, "invalid operation"},
+            {GL_OUT_OF_MEMORY, "out of memory"},
+            {GL_INVALID_FRAMEBUFFER_OPERATION, "invalid framebuffer operation"},
+        };
+
+        std::string ErrorName(GLenum error, ErrorNameStyle style)
         {
-            switch (error)
+            for (const NamedError &named : error_names)
             {
-                case GL_INVALID_ENUM:                  return "invalid enum";
-                case GL_INVALID_VALUE:                 return "invalid value";
-                case GL_INVALID_OPERATION:             return "invalid operation";
-                case GL_OUT_OF_MEMORY:                 return "out of memory";
-                case GL_INVALID_FRAMEBUFFER_OPERATION: return "invalid framebuffer operation";
-                default:                               return "???";
+                if (named.code != error)
+                    continue;
+                std::string name = named.name;
+                if (style == ErrorNameStyle::error_message)
+                    name[0] = char(std::toupper((unsigned char)name[0]));
+                return name;
             }
+            return style == ErrorNameStyle::error_message ? "Unknown error" : "???";
         }
     }
 
@@ -87,14 +99,14 @@ namespace cglbind
         return glGetError();
     }
 
-    std::string PendingErrorNames(const char *(*name_of)(GLenum error))
+    std::string PendingErrorNames(ErrorNameStyle style)
     {
         std::string names;
         while (GLenum error = glGetError())
         {
             if (!names.empty())
                 names += ", ";
-            names += name_of(error);
+            names += ErrorName(error, style);
         }
         return names;
     }
@@ -126,7 +138,7 @@ namespace cglbind
 
         void CheckErrors()
         {
-            std::string names = PendingErrorNames(ErrorName);
+            std::string names = PendingErrorNames(ErrorNameStyle::debug_report);
             if (names.empty())
                 return;
 

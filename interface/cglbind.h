@@ -79,8 +79,12 @@ namespace cglbind
     // glGetError through the current table.
     [[nodiscard]] GLenum GetError();
 
+    // How error names are written: the debug report's ("invalid enum", "???" for a code without a name) or the
+    // frame check's error message ("Invalid enum", "Unknown error").
+    enum class ErrorNameStyle {debug_report, error_message};
+
     // Reads glGetError until it gives 0 and joins the names of the errors read with ", "; empty when none was pending.
-    [[nodiscard]] std::string PendingErrorNames(const char *(*name_of)(GLenum error));
+    [[nodiscard]] std::string PendingErrorNames(ErrorNameStyle style);
 
     // Turning pending OpenGL errors into text, for debugging; the program itself does not use it.
     namespace debug
