@@ -10,7 +10,6 @@
 
 namespace
 {
-    constexpr int move_length = 12;  // Even steps per move, the choice included: the worm's pace.
     constexpr int enters_next_cell = 6;
     constexpr int max_dead_age = 19;
 }
@@ -28,6 +27,7 @@ void Bug::Tick(Map &map, std::deque<Particle> &particles)
         return;
     }
 
+    // Bugs act on even steps; a move takes `move_length` of them, the one that chooses it included.
     if (map.steps % 2 == 0)
     {
         if (step == 0)
@@ -70,7 +70,7 @@ ivec2 Bug::ChooseDirection(const Map &map) const
 {
     // Bugs walk on empty and bait tiles and into deadly ones; the worm and other bugs do not stop them.
     auto solid = [&map](ivec2 cell) {return map.TileInfoAt(cell).IsSolid();};
-    return map.PickDirection(pos, dir, solid, true, true);
+    return map.PickDirection(pos, dir, solid, Map::back_allowed, Map::left_preferred);
 }
 
 Bug *LiveBugAt(std::vector<Bug> &bugs, ivec2 cell)

@@ -30,7 +30,7 @@ ivec2 Map::PickDirection(ivec2 pos, ivec2 heading, const ForbiddenCellTest &forb
             return 0;
         // Entering the exit through its opening; a map without an exit has a zero exit direction, which no move matches.
         if (cell == points.exit_cell && move == -points.exit_dir)
-            return 98 + (move == heading);
+            return open_attraction - (move != heading);
         return TileInfoAt(cell).attraction;
     };
 

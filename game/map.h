@@ -38,6 +38,10 @@ class Map
     // The kind of the tile at a cell clamped into the map: outside cells read like the nearest edge cell.
     [[nodiscard]] const TileInfo &TileInfoAt(ivec2 cell) const;
 
+    // Values of PickDirection's two flags, so that each call says what it asks for.
+    static constexpr bool back_allowed = true, back_forbidden = false;
+    static constexpr bool left_preferred = true, right_preferred = false;
+
     // The local rule by which the worm and the bugs pick their next move from `pos` with `heading`.
     // Returns a unit vector, or (0,0) to stay.
     [[nodiscard]] ivec2 PickDirection(ivec2 pos, ivec2 heading, const ForbiddenCellTest &forbidden, bool allow_back, bool prefer_left) const;

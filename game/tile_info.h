@@ -3,6 +3,10 @@
 
 #include <array>
 
+// The attraction of the open tiles (empty and bait). Every tile attracting less that is not deadly is solid, and the
+// direction choice scores entering the exit through its opening like an open tile ahead, one less turning into it.
+inline constexpr int open_attraction = 99;
+
 struct TileInfo
 {
     int sheet = 0;          // How the tile is drawn: 0 a single image, 1 the dirt style, 2 the wall style.
@@ -13,7 +17,7 @@ struct TileInfo
     bool destroyable = false; // The destroy-object tool clears it.
 
     // Solid tiles hold the worm up and bugs never walk into them.
-    [[nodiscard]] constexpr bool IsSolid() const {return attraction <= 98 && !deadly;}
+    [[nodiscard]] constexpr bool IsSolid() const {return attraction < open_attraction && !deadly;}
 };
 
 // Tile values, the indices of `TileInfoTable`.
@@ -30,12 +34,12 @@ namespace Tiles
 }
 
 inline constexpr std::array<TileInfo, Tiles::count> TileInfoTable = {{
-    // sheet, variant, breaks, attraction, deadly, destroyable
-    {0, -1, false, 99, false, false}, // empty
-    {1,  0, true,   9, false, true }, // dirt
-    {2,  1, false,  0, false, false}, // wall
-    {2,  2, false,  0, false, true }, // destroyable wall
-    {2,  3, false,  9, true,  true }, // deadly tile
-    {0,  0, true,  99, false, true }, // bait
-    {2,  3, false,  9, true,  true }, // deadly tile, second kind
+    // sheet, variant, breaks, attraction,     deadly, destroyable
+    {0, -1, false, open_attraction, false, false}, // empty
+    {1,  0, true,  9,               false, true }, // dirt
+    {2,  1, false, 0,               false, false}, // wall
+    {2,  2, false, 0,               false, true }, // destroyable wall
+    {2,  3, false, 9,               true,  true }, // deadly tile
+    {0,  0, true,  open_attraction, false, true }, // bait
+    {2,  3, false, 9,               true,  true }, // deadly tile, second kind
 }};

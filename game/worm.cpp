@@ -11,7 +11,6 @@ namespace
 {
     constexpr int max_death_timer = 1000;
     constexpr int moves_start_at = 3;  // The move counter value at which a move is made.
-    constexpr int move_length = 12;    // Counter units one move takes, one per pixel of gliding.
     constexpr double fall_acceleration = 0.02;
     constexpr float max_fall_speed = 1;
     constexpr float landing_effects_speed = 0.8f;
@@ -167,5 +166,5 @@ ivec2 Worm::ChooseDirection(const Map &map) const
     ivec2 heading = head - segments[segments.size() - 2];
 
     auto on_body = [this](ivec2 cell) {return std::find(segments.begin(), segments.end(), cell) != segments.end();};
-    return map.PickDirection(head, heading, on_body, false, false);
+    return map.PickDirection(head, heading, on_body, Map::back_forbidden, Map::right_preferred);
 }

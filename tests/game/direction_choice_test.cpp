@@ -246,10 +246,10 @@ TEST(DirectionChoice, TieFlagsAndForbiddenTestCalls)
     struct Case {bool allow_back; bool prefer_left; ivec2 expected; std::vector<ivec2> tested;};
     const ivec2 ahead(3, 2), to_left(2, 1), to_right(2, 3), behind(1, 2);
     for (const Case &c : {
-        Case{false, false, down, {ahead, to_left, to_right}},
-        Case{false, true, up, {ahead, to_left, to_right}},
-        Case{true, false, left, {ahead, to_left, to_right, behind}},
-        Case{true, true, left, {ahead, to_left, to_right, behind}},
+        Case{Map::back_forbidden, Map::right_preferred, down, {ahead, to_left, to_right}},
+        Case{Map::back_forbidden, Map::left_preferred, up, {ahead, to_left, to_right}},
+        Case{Map::back_allowed, Map::right_preferred, left, {ahead, to_left, to_right, behind}},
+        Case{Map::back_allowed, Map::left_preferred, left, {ahead, to_left, to_right, behind}},
     })
     {
         SCOPED_TRACE(testing::Message() << "allow back " << c.allow_back << ", prefer left " << c.prefer_left);
@@ -260,11 +260,11 @@ TEST(DirectionChoice, TieFlagsAndForbiddenTestCalls)
     }
 
     // An empty test forbids nothing; at the start cell only the cell ahead is scored.
-    EXPECT_EQ(drawn.map.PickDirection(drawn.mover, right, {}, false, false), down);
+    EXPECT_EQ(drawn.map.PickDirection(drawn.mover, right, {}, Map::back_forbidden, Map::right_preferred), down);
     drawn.map.points.start_cell = drawn.mover;
     std::vector<ivec2> tested;
     auto record = [&](ivec2 cell) {tested.push_back(cell); return false;};
-    EXPECT_EQ(drawn.map.PickDirection(drawn.mover, right, record, true, false), right);
+    EXPECT_EQ(drawn.map.PickDirection(drawn.mover, right, record, Map::back_allowed, Map::right_preferred), right);
     EXPECT_EQ(tested, std::vector<ivec2>{ahead});
 }
 
@@ -280,6 +280,6 @@ TEST(DirectionChoice, ZeroHeadingUsesTheStartDirection)
     {
         SCOPED_TRACE(testing::Message() << start_dir);
         drawn.map.points.start_dir = start_dir;
-        EXPECT_EQ(drawn.map.PickDirection(drawn.mover, stay, {}, false, false), start_dir);
+        EXPECT_EQ(drawn.map.PickDirection(drawn.mover, stay, {}, Map::back_forbidden, Map::right_preferred), start_dir);
     }
 }
