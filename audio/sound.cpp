@@ -28,17 +28,6 @@ namespace Audio
                 Error(fmt::format("{}Expected a {} sound, but got {}.", input.GetExceptionPrefix(), ChannelWord(*expected), ChannelWord(found)));
         }
 
-        template <typename T>
-        T ReadLittleEndian(Stream::Input &input)
-        {
-            std::uint8_t bytes[sizeof(T)];
-            input.ReadBytes(bytes, sizeof bytes);
-            std::make_unsigned_t<T> value = 0;
-            for (std::size_t i = sizeof bytes; i-- > 0;)
-                value = std::make_unsigned_t<T>(value << 8 | bytes[i]);
-            return T(value);
-        }
-
         // Moves past `count` bytes, with the end-of-input error when fewer remain.
         void Skip(Stream::Input &input, std::uint64_t count)
         {
@@ -57,7 +46,7 @@ namespace Audio
             auto remaining = [&] {return input.Size() - input.Position();};
 
             input.Expect("RIFF");
-            std::uint64_t riff_size = ReadLittleEndian<std::uint32_t>(input);
+            std::uint64_t riff_size = input.ReadLittleEndian<std::uint32_t>();
             // The file ends exactly where the RIFF chunk does, padding byte included.
             if (remaining() != riff_size + riff_size % 2)
                 fail("Incorrect size specified in the RIFF header.");
@@ -69,7 +58,7 @@ namespace Audio
                 char id_bytes[4];
                 input.ReadBytes(id_bytes, 4);
                 std::string_view id(id_bytes, 4);
-                std::uint32_t length = ReadLittleEndian<std::uint32_t>(input);
+                std::uint32_t length = input.ReadLittleEndian<std::uint32_t>();
                 if (length > remaining())
                     fail("Chunk size is too large.");
 
@@ -77,20 +66,20 @@ namespace Audio
                 {
                     if (have_format)
                         fail("A repeated format chunk.");
-                    if (ReadLittleEndian<std::uint16_t>(input) != 1)
+                    if (input.ReadLittleEndian<std::uint16_t>() != 1)
                         fail("Compressed files are not supported.");
                     if (length != 16 && length != 18)
                         fail("Invalid format chunk size.");
-                    std::uint16_t channels = ReadLittleEndian<std::uint16_t>(input);
+                    std::uint16_t channels = input.ReadLittleEndian<std::uint16_t>();
                     if (channels == 0 || channels > 2)
                         fail("Only mono and stereo sound is supported.");
                     sound.channels = channels;
                     CheckChannels(expected_channels, channels, input);
-                    sound.sample_rate = ReadLittleEndian<std::int32_t>(input);
+                    sound.sample_rate = input.ReadLittleEndian<std::int32_t>();
                     if (sound.sample_rate < 1)
                         fail("Invalid sample rate.");
                     Skip(input, 6); // Byte rate and block alignment follow from the rest.
-                    std::uint16_t bits = ReadLittleEndian<std::uint16_t>(input);
+                    std::uint16_t bits = input.ReadLittleEndian<std::uint16_t>();
                     if (bits != 8 && bits != 16)
                         fail("Unsupported resolution, expected 8 or 16 bits per sample.");
                     sound.bits_per_sample = bits;

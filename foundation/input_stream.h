@@ -1,6 +1,7 @@
 // Stream::Input: the buffered byte reader over a file, a memory block or any reader callback, with error locations.
 #pragma once
 
+#include <concepts>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
@@ -8,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "foundation/char_category.h"
 #include "foundation/readonly_data.h"
@@ -122,6 +124,17 @@ namespace Stream
         void ReadBytes(void *dest, std::uint64_t count);
         // One UTF-8 character; U+FFFD for a malformed one.
         [[nodiscard]] std::uint32_t ReadChar();
+        // An integer stored in sizeof(T) bytes, least significant first.
+        template <std::integral T>
+        [[nodiscard]] T ReadLittleEndian()
+        {
+            std::uint8_t bytes[sizeof(T)];
+            ReadBytes(bytes, sizeof bytes);
+            std::make_unsigned_t<T> value = 0;
+            for (std::size_t i = sizeof bytes; i-- > 0;)
+                value = std::make_unsigned_t<T>(value << 8 | bytes[i]);
+            return T(value);
+        }
 
         // Consumes exactly these bytes, or raises and leaves the cursor where it was.
         void Expect(std::string_view bytes);

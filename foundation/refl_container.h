@@ -93,7 +93,7 @@ namespace Refl
 
         void FromBinary(T &object, Stream::Input &input, const FromBinaryOptions &options, impl::DefaultState<FromBinaryOptions> state) const override
         {
-            std::uint64_t count = impl::ReadLittleEndian(input, 4);
+            std::uint64_t count = input.ReadLittleEndian<std::uint32_t>();
             // Every element is taken as at least one byte: a forged count cannot make the loop outlast the input,
             // even for elements whose binary form is empty.
             input.NeedBytes(count);

@@ -80,7 +80,7 @@ namespace Refl::impl
 
     std::uint32_t EnumFromBinary(const EnumNames &names, Stream::Input &input)
     {
-        auto value = std::uint32_t(ReadLittleEndian(input, 4));
+        auto value = input.ReadLittleEndian<std::uint32_t>();
         if (!names.NumbersAllowed() && !names.FindName(value))
             Error(input.GetExceptionPrefix(), "Invalid enum value: ", value, ".");
         return value;

@@ -91,16 +91,6 @@ namespace Refl
             return ret;
         }
 
-        inline std::uint64_t ReadLittleEndian(Stream::Input &input, int bytes)
-        {
-            std::uint8_t buffer[8];
-            input.ReadBytes(buffer, bytes);
-            std::uint64_t ret = 0;
-            for (int i = 0; i < bytes; i++)
-                ret |= std::uint64_t(buffer[i]) << (i * 8);
-            return ret;
-        }
-
         // Runs `func`, raising its error again behind the input's prefix (which names the cursor's place then).
         template <typename F>
         void WithInputPrefix(Stream::Input &input, F &&func)

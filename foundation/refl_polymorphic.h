@@ -266,7 +266,7 @@ namespace Refl
 
         void FromBinary(Storage &object, Stream::Input &input, const FromBinaryOptions &options, impl::DefaultState<FromBinaryOptions>) const override
         {
-            std::uint64_t index = impl::ReadLittleEndian(input, 2);
+            std::uint64_t index = input.ReadLittleEndian<std::uint16_t>();
             if (index == empty_index)
             {
                 object.Reset();

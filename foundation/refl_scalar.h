@@ -2,6 +2,8 @@
 #pragma once
 
 #include <concepts>
+#include <cstdint>
+#include <type_traits>
 
 #include "foundation/refl_interface.h"
 
@@ -20,8 +22,10 @@ namespace Refl
     template <impl::Scalar T>
     class Interface_Scalar final : public InterfaceBasic<T>
     {
-        // Bytes of the binary form, little-endian.
-        static constexpr int binary_size = std::same_as<T, bool> ? 1 : std::same_as<T, unsigned short> ? 2 : 4;
+        // The binary form, little-endian.
+        using Binary = std::conditional_t<std::same_as<T, bool>, std::uint8_t,
+            std::conditional_t<std::same_as<T, unsigned short>, std::uint16_t, std::uint32_t>>;
+        static constexpr int binary_size = sizeof(Binary);
 
       public:
         void ToString(const T &object, Stream::Output &output, const ToStringOptions &, impl::ToStringState) const override
@@ -41,7 +45,7 @@ namespace Refl
 
         void FromBinary(T &object, Stream::Input &input, const FromBinaryOptions &, impl::DefaultState<FromBinaryOptions>) const override
         {
-            std::uint64_t value = impl::ReadLittleEndian(input, binary_size);
+            Binary value = input.ReadLittleEndian<Binary>();
             if constexpr (std::same_as<T, bool>)
                 object = value != 0;
             else

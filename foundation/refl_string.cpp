@@ -44,7 +44,7 @@ namespace Refl
 
     void Interface_StdString::FromBinary(std::string &object, Stream::Input &input, const FromBinaryOptions &options, impl::DefaultState<FromBinaryOptions>) const
     {
-        std::uint64_t length = impl::ReadLittleEndian(input, 4);
+        std::uint64_t length = input.ReadLittleEndian<std::uint32_t>();
         // A forged length is refused before anything is reserved for it.
         input.NeedBytes(length);
         object.clear();
