@@ -78,7 +78,9 @@ namespace Interface
         Window(std::string title, ivec2 size, FullscreenMode mode, const WindowSettings &settings);
 
         [[nodiscard]] static bool Exists();
-        // Raises "Attempt to use the window before it was created." when there is none.
+        // Another handle to the one window. Handles share ownership: the window, its OpenGL context and SDL stay alive
+        // while any handle does, so keep one only as long as you use the window. Raises "Attempt to use the window
+        // before it was created." when there is none.
         [[nodiscard]] static Window Get();
         // The parent of the message boxes; null without a window.
         [[nodiscard]] static SDL_Window *GetHandleOrNull();
