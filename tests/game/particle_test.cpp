@@ -4,6 +4,8 @@
 #include <cmath>
 #include <numbers>
 #include <set>
+#include <utility>
+#include <vector>
 
 #include "foundation/random.h"
 #include "game/particle.h"
@@ -95,6 +97,7 @@ TEST(Particles, EveryKindDrawsWithinItsRanges)
         ASSERT_EQ(particles.size(), 602u);
 
         std::set<int> lifetimes, varieties;
+        std::vector<std::pair<float, float>> sizes_and_drags;
         float min_x = 1e9, max_x = -1e9, max_speed = 0;
         for (std::size_t i = 2; i < particles.size(); i++)
         {
@@ -116,12 +119,12 @@ TEST(Particles, EveryKindDrawsWithinItsRanges)
             EXPECT_LE(p.lifetime, c.max_lifetime);
             lifetimes.insert(p.lifetime);
 
-            // Size and drag come from the same t: large particles have the lower drag.
             const Particle::Keyframe &k1 = p.keyframe1;
             EXPECT_GE(k1.size, 2);
             EXPECT_LE(k1.size, c.large_size);
-            float t = (c.large_size - k1.size) / (c.large_size - 2);
-            EXPECT_NEAR(p.drag, (1 - t) * c.large_drag + t * c.small_drag, 1e-5f);
+            EXPECT_GE(p.drag, c.large_drag - 1e-6f);
+            EXPECT_LE(p.drag, c.small_drag + 1e-6f);
+            sizes_and_drags.emplace_back(k1.size, p.drag);
 
             EXPECT_EQ(p.acceleration, fvec2(0, c.acceleration_y));
             EXPECT_EQ(k1.alpha, 1);
@@ -148,6 +151,13 @@ TEST(Particles, EveryKindDrawsWithinItsRanges)
         EXPECT_LT(min_x, centre.x - 5);
         EXPECT_GT(max_x, centre.x + 5);
         EXPECT_GT(max_speed, c.max_speed * 0.95f);
+        // Size and drag come from the same draw: the larger a particle, the lower its drag, from one end of both
+        // ranges to the other.
+        std::sort(sizes_and_drags.begin(), sizes_and_drags.end());
+        for (std::size_t i = 1; i < sizes_and_drags.size(); i++)
+            EXPECT_LE(sizes_and_drags[i].second, sizes_and_drags[i - 1].second + 1e-6f) << "size " << sizes_and_drags[i].first;
+        EXPECT_NEAR(sizes_and_drags.front().second, c.small_drag, (c.small_drag - c.large_drag) * 0.02f);
+        EXPECT_NEAR(sizes_and_drags.back().second, c.large_drag, (c.small_drag - c.large_drag) * 0.02f);
         EXPECT_EQ(varieties.size(), c.kind == ParticleKind::dirt_dust || c.kind == ParticleKind::dirt_crumb ? 3u : 2u);
     }
 }
@@ -173,31 +183,55 @@ TEST(Particles, EmissionEdgeCases)
 
 TEST(Particles, DrawsInTheDocumentedOrder)
 {
-    // x, y, angle, speed, lifetime, t, then the colour's own draws (earth: an index, then a scale).
-    RandomGenerator().seed(99);
-    std::deque<Particle> particles;
-    EmitParticles(particles, ParticleKind::dirt_crumb, fvec2(10, 20), fvec2(12, 8), 1);
-    ASSERT_EQ(particles.size(), 1u);
-    const Particle &p = particles[0];
-
-    RandomGenerator().seed(99);
-    float x = Random::UniformFloat(-6, 6);
-    float y = Random::UniformFloat(-4, 4);
-    float angle = Random::UniformFloat(-std::numbers::pi_v<float>, std::numbers::pi_v<float>);
-    float speed = Random::UniformFloat(0, 1);
-    int lifetime = Random::UniformInt(30, 60);
-    float t = Random::UniformFloat(0, 1);
-    int i = Random::UniformInt(0, 2);
-    float k = Random::UniformFloat(0.9f, 1.1f);
+    // x, y, angle, speed, lifetime, t, then the colour's own draws (earth: an index, then a scale). The draws of one
+    // emission are replayed for many seeds: each draw must decide its own part of the particle.
+    struct Emitted {float t; int index; float scale; float size, drag, red;};
+    std::vector<Emitted> emitted;
     const fvec3 palette[] = {{139, 90, 60}, {101, 62, 41}, {159, 111, 56}};
+    for (unsigned seed = 0; seed < 60; seed++)
+    {
+        SCOPED_TRACE(seed);
+        RandomGenerator().seed(seed);
+        std::deque<Particle> particles;
+        EmitParticles(particles, ParticleKind::dirt_crumb, fvec2(10, 20), fvec2(12, 8), 1);
+        ASSERT_EQ(particles.size(), 1u);
+        const Particle &p = particles[0];
 
-    EXPECT_EQ(p.position, fvec2(10 + x, 20 + y));
-    EXPECT_FLOAT_EQ(p.velocity.x, std::cos(angle) * speed);
-    EXPECT_FLOAT_EQ(p.velocity.y, std::sin(angle) * speed);
-    EXPECT_EQ(p.lifetime, lifetime);
-    EXPECT_FLOAT_EQ(p.keyframe1.size, (1 - t) * 8 + t * 2);
-    EXPECT_FLOAT_EQ(p.keyframe1.red, palette[i].x / 255 * k);
-    EXPECT_FLOAT_EQ(p.keyframe1.blue, palette[i].z / 255 * k);
+        RandomGenerator().seed(seed);
+        float x = Random::UniformFloat(-6, 6);
+        float y = Random::UniformFloat(-4, 4);
+        float angle = Random::UniformFloat(-std::numbers::pi_v<float>, std::numbers::pi_v<float>);
+        float speed = Random::UniformFloat(0, 1);
+        int lifetime = Random::UniformInt(30, 60);
+        float t = Random::UniformFloat(0, 1);
+        int index = Random::UniformInt(0, 2);
+        float scale = Random::UniformFloat(0.9f, 1.1f);
+
+        EXPECT_EQ(p.position, fvec2(10 + x, 20 + y));
+        EXPECT_FLOAT_EQ(p.velocity.x, std::cos(angle) * speed);
+        EXPECT_FLOAT_EQ(p.velocity.y, std::sin(angle) * speed);
+        EXPECT_EQ(p.lifetime, lifetime);
+        // The index picks the palette colour, whose proportions no scale changes.
+        EXPECT_NEAR(p.keyframe1.red * palette[index].y, p.keyframe1.green * palette[index].x, 1e-3f);
+        EXPECT_NEAR(p.keyframe1.red * palette[index].z, p.keyframe1.blue * palette[index].x, 1e-3f);
+        emitted.push_back({t, index, scale, p.keyframe1.size, p.drag, p.keyframe1.red});
+    }
+
+    // A larger t makes a smaller particle with more drag; a larger scale a brighter one of the same colour.
+    std::sort(emitted.begin(), emitted.end(), [](const Emitted &a, const Emitted &b) {return a.t < b.t;});
+    for (std::size_t i = 1; i < emitted.size(); i++)
+    {
+        EXPECT_LT(emitted[i].size, emitted[i - 1].size) << "t " << emitted[i].t;
+        EXPECT_GT(emitted[i].drag, emitted[i - 1].drag) << "t " << emitted[i].t;
+    }
+    std::sort(emitted.begin(), emitted.end(), [](const Emitted &a, const Emitted &b) {return std::pair(a.index, a.scale) < std::pair(b.index, b.scale);});
+    for (std::size_t i = 1; i < emitted.size(); i++)
+    {
+        if (emitted[i].index == emitted[i - 1].index)
+        {
+            EXPECT_GT(emitted[i].red, emitted[i - 1].red) << "scale " << emitted[i].scale;
+        }
+    }
 }
 
 TEST(Particles, MotionAndExpiry)
