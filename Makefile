@@ -28,7 +28,7 @@ fuzz-deps:
 	bash tools/install-deps.sh --fuzz
 
 fuzz: fuzz-deps
-	cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
+	cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang-16 -DCMAKE_CXX_COMPILER=clang++-16 \
 		-DDELVINGER_SANITIZE=ON -DDELVINGER_FUZZ=ON -DDELVINGER_TESTS=OFF
 	cmake --build build/fuzz -j $(JOBS) $(if $(FUZZ_HARNESSES),--target $(addprefix fuzz_,$(FUZZ_HARNESSES)))
 	bash fuzz/run.sh build/fuzz $(FUZZ_SECONDS) $(FUZZ_HARNESSES)

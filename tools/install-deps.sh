@@ -15,7 +15,8 @@ packages=(
 if [ "${1:-}" = --bench ]; then
   packages+=(libbenchmark-dev nlohmann-json3-dev rapidjson-dev nodejs-doc)
 elif [ "${1:-}" = --fuzz ]; then
-  packages+=(clang-14 libclang-rt-14-dev llvm-14)
+  # Clang 16, not the default 14: clang 14 cannot compile the standard library's ranges views that the game uses.
+  packages+=(clang-16 libclang-rt-16-dev llvm-16)
 fi
 
 missing=()
