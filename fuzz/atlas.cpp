@@ -15,13 +15,14 @@ namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
-    Fuzz::WorkInTemporaryFolder();
+    Fuzz::InTemporaryFolder here;
     Graphics::Image(picture_size).SaveToFile(picture_path);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
+    Fuzz::InTemporaryFolder here;
     Fuzz::WriteFile(description_path, data, size);
     Fuzz::Succeeds([&]
     {

@@ -69,24 +69,40 @@ namespace Fuzz
         }, segment_capacity);
     }
 
-    // Makes the process work in a new temporary folder, removed at exit: for readers that open their files by a path
-    // relative to the working directory.
-    inline void WorkInTemporaryFolder()
+    // While it lives, the working directory is a temporary folder of the process's own (made on first use, removed at
+    // exit), for readers that open their files by a path relative to it. The previous working directory comes back
+    // afterwards, so the paths libFuzzer and the replay were given keep naming the same files.
+    class InTemporaryFolder
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "delvinger-fuzz-XXXXXX").string();
-        if (!mkdtemp(pattern.data()))
-            Fail("Unable to create a temporary folder.");
-        std::filesystem::current_path(pattern);
-        static struct Remover
+        std::filesystem::path previous = std::filesystem::current_path();
+
+        static const std::filesystem::path &Folder()
         {
-            std::filesystem::path path;
-            ~Remover()
+            static const struct Owned
             {
-                std::error_code ignored;
-                std::filesystem::remove_all(path, ignored);
-            }
-        } remover{pattern};
-    }
+                std::filesystem::path path;
+                Owned()
+                {
+                    std::string pattern = (std::filesystem::temp_directory_path() / "delvinger-fuzz-XXXXXX").string();
+                    if (!mkdtemp(pattern.data()))
+                        Fail("Unable to create a temporary folder.");
+                    path = pattern;
+                }
+                ~Owned()
+                {
+                    std::error_code ignored;
+                    std::filesystem::remove_all(path, ignored);
+                }
+            } folder;
+            return folder.path;
+        }
+
+      public:
+        InTemporaryFolder() {std::filesystem::current_path(Folder());}
+        InTemporaryFolder(const InTemporaryFolder &) = delete;
+        InTemporaryFolder &operator=(const InTemporaryFolder &) = delete;
+        ~InTemporaryFolder() {std::filesystem::current_path(previous);}
+    };
 
     inline void WriteFile(const std::string &path, const std::uint8_t *data, std::size_t size)
     {

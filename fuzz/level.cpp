@@ -10,13 +10,14 @@
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
-    Fuzz::WorkInTemporaryFolder();
+    Fuzz::InTemporaryFolder here;
     std::filesystem::create_directories("assets/levels");
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
+    Fuzz::InTemporaryFolder here;
     Fuzz::WriteFile(LevelFilePath(0), data, size);
     Fuzz::Succeeds([&]
     {

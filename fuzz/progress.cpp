@@ -6,14 +6,9 @@
 #include "fuzz/harness.h"
 #include "game/progress.h"
 
-extern "C" int LLVMFuzzerInitialize(int *, char ***)
-{
-    Fuzz::WorkInTemporaryFolder();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
+    Fuzz::InTemporaryFolder here;
     Fuzz::WriteFile(Progress::file_name, data, size);
     Progress::Data progress;
     progress.level = Progress::Load();

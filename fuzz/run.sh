@@ -2,8 +2,9 @@
 # Runs the libFuzzer harnesses of a fuzzing build one after another, each for a bounded time, and prints how many
 # inputs each ran and what it found. A finding (a crash, a sanitizer report, an escaping exception, more than a second
 # on one input, more than 2 GB) stops that harness; its input is kept in BUILD/findings/NAME/ and the run fails.
-# A timeout is tried again on its own first: on a busy machine a fast input can be held up, and when it then runs
-# within the second it is set aside in BUILD/findings/NAME/unrepeated/ and fuzzing goes on for the time left.
+# A timeout is tried again on its own first: on a busy machine a fast input can be held up, and when it then needs
+# less than a second of processor time it is set aside in BUILD/findings/NAME/unrepeated/ and fuzzing goes on for the
+# time left.
 # New interesting inputs go to BUILD/work/NAME/, never into the committed corpus.
 #
 #     fuzz/run.sh BUILD SECONDS [NAME...]      (every harness of the build when no name is given)
@@ -29,18 +30,28 @@ export ASAN_OPTIONS="detect_leaks=1"
 export LSAN_OPTIONS="suppressions=$root/tests/support/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 limits=(-timeout=1 -rss_limit_mb=2048 -malloc_limit_mb=2048)
-# Harnesses that read files write each input to a temporary folder: in memory, a busy disk cannot hold them up.
+# Harnesses that read files write each input to a temporary folder: in memory, where a busy disk cannot hold them
+# up, and inside one folder of this run's, removed at the end, since a stopped fuzzer leaves its own folder behind.
+memory=/tmp
 if [ -d /dev/shm ] && [ -w /dev/shm ]; then
-  export TMPDIR=/dev/shm
+  memory=/dev/shm
 fi
+TMPDIR=$(mktemp -d "$memory/delvinger-fuzz-run-XXXXXX") || exit 2
+export TMPDIR
+trap 'rm -rf "$TMPDIR"' EXIT
 
-# True when every finding named is a timeout that runs within the limit when tried again alone.
+# True when every finding named is a timeout that takes less than a second of processor time when tried again alone
+# (start-up included). A busy machine stretches the wall-clock time libFuzzer measures, not the processor time.
 unrepeated_timeouts() {
-  local program=$1
+  local program=$1 cpu user system
   shift
   for finding in "$@"; do
     case "$(basename "$finding")" in
-      timeout-*) "$program" "${limits[@]}" "$finding" > /dev/null 2>&1 || return 1 ;;
+      timeout-*)
+        cpu=$( { TIMEFORMAT='%3U %3S'; time "$program" -timeout=60 "${limits[@]:1}" "$finding" > /dev/null 2>&1; } 2>&1 ) || return 1
+        read -r user system <<< "$cpu"
+        [ $((10#${user/./} + 10#${system/./})) -lt 1000 ] || return 1
+        ;;
       *) return 1 ;;
     esac
   done
