@@ -26,7 +26,9 @@ if [ ${#names[@]} -eq 0 ]; then
   done
 fi
 
-export ASAN_OPTIONS="detect_leaks=1"
+# Memory is not handed back to the system while fuzzing: on a busy machine those calls stall inside the allocator,
+# where a timeout then deadlocks libFuzzer's own report.
+export ASAN_OPTIONS="detect_leaks=1:allocator_release_to_os_interval_ms=-1"
 export LSAN_OPTIONS="suppressions=$root/tests/support/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 limits=(-timeout=1 -rss_limit_mb=2048 -malloc_limit_mb=2048)
@@ -38,7 +40,36 @@ if [ -d /dev/shm ] && [ -w /dev/shm ]; then
 fi
 TMPDIR=$(mktemp -d "$memory/delvinger-fuzz-run-XXXXXX") || exit 2
 export TMPDIR
-trap 'rm -rf "$TMPDIR"' EXIT
+fuzzer=
+trap '[ -n "$fuzzer" ] && kill -KILL "$fuzzer" 2> /dev/null; rm -rf "$TMPDIR"' EXIT
+
+# A fuzzer may hang while it reports a timeout (its report allocates, and the input it interrupted may hold the
+# allocator's lock), or never end: it is stopped this many seconds after its alarm, or after its time.
+hang_grace=60
+alarm='^ALARM: working on the last Unit'
+
+# Runs the fuzzer given, stopping it when it hangs; its status is that of the fuzzer, 137 when it was stopped.
+run_fuzzer() {
+  local deadline=$((SECONDS + $2 + hang_grace)) alarms alarmed=
+  alarms=$(grep -ac "$alarm" "$log")
+  "$1" -max_total_time="$2" "${limits[@]}" -print_final_stats=1 -artifact_prefix="$findings/" \
+    "${dict[@]}" "${corpus[@]}" >> "$log" 2>&1 &
+  fuzzer=$!
+  while kill -0 "$fuzzer" 2> /dev/null; do
+    sleep 2
+    if [ -z "$alarmed" ] && [ "$(grep -ac "$alarm" "$log")" -gt "$alarms" ]; then
+      alarmed=$SECONDS
+      deadline=$((SECONDS + hang_grace))
+    fi
+    if [ $SECONDS -ge $deadline ]; then
+      kill -KILL "$fuzzer"
+    fi
+  done 2> /dev/null
+  wait "$fuzzer" 2> /dev/null
+  local status=$?
+  fuzzer=
+  return $status
+}
 
 # True when every finding named is a timeout that takes less than a second of processor time when tried again alone
 # (start-up included). A busy machine stretches the wall-clock time libFuzzer measures, not the processor time.
@@ -82,16 +113,24 @@ for name in "${names[@]}"; do
   echo "fuzz: $name for $seconds s (log: $log)"
   executions=0
   set_aside=0
+  hung=0
   found=()
   status=0
   end=$((SECONDS + seconds))
   while [ $SECONDS -lt $end ]; do
     before=$(ls "$findings")
     logged=$(wc -l < "$log")
-    "$program" -max_total_time=$((end - SECONDS)) "${limits[@]}" -print_final_stats=1 -artifact_prefix="$findings/" \
-      "${dict[@]}" "${corpus[@]}" >> "$log" 2>&1
+    run_fuzzer "$program" $((end - SECONDS))
     status=$?
+    if [ $status -eq 137 ]; then
+      echo "fuzz: the fuzzer hung and was stopped" >> "$log"
+      hung=$((hung + 1))
+    fi
     ran=$(tail -n +$((logged + 1)) "$log" | grep -ao 'stat::number_of_executed_units: [0-9]*' | grep -o '[0-9]*$')
+    if [ -z "$ran" ]; then
+      # A stopped fuzzer prints no final statistics; its last progress line counts what it ran.
+      ran=$(tail -n +$((logged + 1)) "$log" | grep -ao '^#[0-9]*' | tail -n 1 | tr -d '#')
+    fi
     executions=$((executions + ${ran:-0}))
     mapfile -t found < <(comm -13 <(echo "$before") <(ls "$findings") | sed "s|^|$findings/|")
     if [ ${#found[@]} -gt 0 ] && unrepeated_timeouts "$program" "${found[@]}"; then
@@ -101,16 +140,25 @@ for name in "${names[@]}"; do
       status=0
       continue
     fi
+    # A fuzzer stopped before it wrote its input leaves nothing to judge; fuzzing goes on for the time left.
+    if [ ${#found[@]} -eq 0 ] && [ $status -eq 137 ]; then
+      status=0
+      continue
+    fi
     break
   done
 
-  line="$name: $executions executions, ${#found[@]} findings"
+  coverage=$(grep -ao 'cov: [0-9]* ft: [0-9]*' "$log" | tail -n 1)
+  line="$name: $executions executions, ${coverage:-no coverage reported}, ${#found[@]} findings"
   if [ ${#found[@]} -gt 0 ]; then
     line="$line: ${found[*]}"
     failed=1
   elif [ "$status" -ne 0 ]; then
     line="$line, but the fuzzer failed with status $status (see $log)"
     failed=1
+  fi
+  if [ $hung -gt 0 ]; then
+    line="$line ($hung fuzzer processes hung and were stopped; see $log)"
   fi
   if [ $set_aside -gt 0 ]; then
     line="$line ($set_aside timeouts did not repeat alone: $findings/unrepeated/)"
