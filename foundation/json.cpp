@@ -1,5 +1,7 @@
 #include "foundation/json.h"
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstdlib>
 #include <exception>
@@ -15,6 +17,21 @@ namespace Json
         bool IsDigit(char ch)
         {
             return ch >= '0' && ch <= '9';
+        }
+
+        // The bytes that end a run of plain string bytes: the quote, the backslash and the control bytes with NUL.
+        constexpr auto string_stops = []
+        {
+            std::array<bool, 256> ret{};
+            for (int i = 0; i < 0x20; i++)
+                ret[std::size_t(i)] = true;
+            ret['"'] = ret['\\'] = true;
+            return ret;
+        }();
+
+        bool IsStringStop(char ch)
+        {
+            return string_stops[(unsigned char)ch];
         }
 
         // Compares byte by byte, so a word cut short by the terminating NUL is never read past.
@@ -35,12 +52,32 @@ namespace Json
                 cursor++;
         }
 
-        Value ParseNumber(const char *&cursor)
+        // The C library's conversion of the collected text.
+        double ConvertRealSlowly(const char *begin, const char *end)
+        {
+            // A copy, so that the conversion cannot read beyond what was collected.
+            const std::string number(begin, end);
+            char *number_end = nullptr;
+            double ret = std::strtod(number.c_str(), &number_end);
+            if (number_end == number.c_str())
+                Error("Unable to parse a number.");
+            return ret;
+        }
+
+        void ParseNumber(const char *&cursor, Value &out)
         {
             const char *begin = cursor;
-            if (*cursor == '-')
+            bool negative = *cursor == '-';
+            if (negative)
                 cursor++;
-            SkipDigits(cursor);
+            const char *digits = cursor;
+            // Saturates: once past 32 bits the magnitude stays there, whatever digits follow.
+            std::uint64_t magnitude = 0;
+            for (; IsDigit(*cursor); cursor++)
+            {
+                if (magnitude <= std::numeric_limits<std::uint32_t>::max())
+                    magnitude = magnitude * 10 + std::uint64_t(*cursor - '0');
+            }
             if (cursor == begin)
                 Error("Unknown entity.");
 
@@ -64,108 +101,292 @@ namespace Json
                 SkipDigits(cursor);
             }
 
-            // A copy, so that the conversion cannot read beyond what was collected.
-            const std::string number(begin, cursor);
             if (is_real)
             {
-                char *end = nullptr;
-                double ret = std::strtod(number.c_str(), &end);
-                if (end == number.c_str())
-                    Error("Unable to parse a number.");
-                return ret;
+                // Both conversions round to the nearest double; the quick one leaves results out of range (infinity, or
+                // zero after underflow) and refused texts to the C library, which handles them as it always did.
+                double real = 0;
+                auto [end, error] = std::from_chars(begin, cursor, real);
+                out.variant.emplace<double>(error == std::errc() && end == cursor ? real : ConvertRealSlowly(begin, cursor));
+                return;
             }
-
-            std::int32_t ret = 0;
-            auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), ret);
-            if (end == number.data())
+            if (cursor == digits)
                 Error("Unable to parse a number.");
-            if (error == std::errc::result_out_of_range)
-                ret = number[0] == '-' ? std::numeric_limits<std::int32_t>::min() : std::numeric_limits<std::int32_t>::max();
-            return ret;
+            constexpr std::uint64_t max = std::numeric_limits<std::int32_t>::max();
+            if (negative)
+                out.variant.emplace<std::int32_t>(magnitude > max ? std::numeric_limits<std::int32_t>::min() : -std::int32_t(magnitude));
+            else
+                out.variant.emplace<std::int32_t>(std::int32_t(std::min(magnitude, max)));
         }
 
-        // Decodes the body of a string literal from `cursor` (after the opening quote) to `end` (the closing quote).
-        // The cursor moves only on failure, to the backslash of the faulty escape.
-        std::string DecodeString(const char *&cursor, const char *end)
+        // The first stop byte at or after `ptr`. Unrolled, yet never reads past a stop, so never past the NUL.
+        const char *SkipPlainStringBytes(const char *ptr)
         {
-            std::string ret;
-            ret.reserve(std::size_t(end - cursor));
-            for (const char *ptr = cursor; ptr < end; ptr++)
+            while (true)
             {
-                if (*ptr != '\\')
-                {
-                    ret += *ptr;
-                    continue;
-                }
-                const char *escape = ptr;
-                ptr++;
-                switch (*ptr)
-                {
-                  case '"':
-                  case '/':
-                  case '\\':
-                    ret += *ptr;
-                    break;
-                  case 'b': ret += '\b'; break;
-                  case 'f': ret += '\f'; break;
-                  case 'n': ret += '\n'; break;
-                  case 'r': ret += '\r'; break;
-                  case 't': ret += '\t'; break;
-                  case 'u':
-                    {
-                        unsigned code = 0;
-                        for (int i = 0; i < 4; i++)
-                        {
-                            int digit = ptr + 1 < end ? TextCodes::HexDigitValue(ptr[1]) : -1;
-                            if (digit < 0)
-                            {
-                                cursor = escape;
-                                Error("Expected four hex digits after `\\u`.");
-                            }
-                            code = code << 4 | unsigned(digit);
-                            ptr++;
-                        }
-                        TextCodes::AppendUtf8(ret, code);
-                    }
-                    break;
-                  default:
-                    // Unknown escapes are dropped together with their backslash.
-                    break;
-                }
+                if (IsStringStop(ptr[0]))
+                    return ptr;
+                if (IsStringStop(ptr[1]))
+                    return ptr + 1;
+                if (IsStringStop(ptr[2]))
+                    return ptr + 2;
+                if (IsStringStop(ptr[3]))
+                    return ptr + 3;
+                ptr += 4;
             }
-            return ret;
         }
 
-        // Reads the elements of an array or the members of an object, the cursor just after the opening bracket.
-        template <typename F>
-        void ParseContainer(const char *&cursor, char closing, const char *unterminated_message, F &&parse_element)
+        // How many elements to reserve for the array whose first element is at `cursor`: all of them when they are
+        // scalars (numbers, literals and strings), else the scalars before the first container and that container.
+        // Looking ahead over scalars costs far less than growing the vector: an element takes a few bytes of text,
+        // but a `Value` takes 56 bytes of memory, which a growing vector copies and frees again. Tile layers are
+        // long arrays of small numbers. A malformed array only makes the reservation smaller.
+        std::size_t ElementsToReserve(const char *cursor)
         {
-            const char *opening = cursor - 1;
-            bool first = true;
+            std::size_t count = 0;
             while (true)
             {
                 SkipWhitespace(cursor);
-                if (*cursor == closing)
-                    break;
-                if (!first)
+                if (*cursor == '[' || *cursor == '{')
+                    return count + 1;
+                if (*cursor == '"')
                 {
-                    if (*cursor != ',')
-                        Error("Expected `,`.");
+                    for (cursor++; *cursor != '"'; cursor++)
+                    {
+                        if (*cursor == '\\' && cursor[1] != '\0')
+                            cursor++;
+                        if (*cursor == '\0')
+                            return count;
+                    }
                     cursor++;
+                }
+                else
+                {
+                    const char *start = cursor;
+                    while (*cursor > ' ' && *cursor != ',' && *cursor != ']' && *cursor != '[' && *cursor != '{' && *cursor != '"')
+                        cursor++;
+                    if (cursor == start)
+                        return count;
+                }
+                count++;
+                SkipWhitespace(cursor);
+                if (*cursor != ',')
+                    return count;
+                cursor++;
+            }
+        }
+
+        // Reads values with one pass over the text; holds what can be reused from one value to the next.
+        class Parser
+        {
+            // Strings with escapes are decoded here first, so that each result is allocated once, at its size.
+            std::string decoded;
+
+            // Reads a string literal's body, the cursor just after the opening quote, decoding its escapes; moves the
+            // cursor past the closing quote. A bad or missing closing quote or a control byte is reported before a
+            // malformed escape, wherever they stand.
+            void StringBody(const char *&cursor, std::string &out)
+            {
+                const char *ptr = cursor;
+                const char *bad_escape = nullptr;
+                bool escaped = false;
+                while (true)
+                {
+                    const char *run = ptr;
+                    ptr = SkipPlainStringBytes(ptr);
+                    if (escaped)
+                        decoded.append(run, std::size_t(ptr - run));
+
+                    if (*ptr == '"')
+                        break;
+                    if (*ptr == '\0')
+                        Error("This string lacks a terminating `\"` character.");
+                    if (*ptr != '\\')
+                    {
+                        cursor = ptr;
+                        Error(fmt::format("Invalid character in a string: 0x{:02x}.", (unsigned char)*ptr));
+                    }
+
+                    if (!escaped)
+                    {
+                        escaped = true;
+                        decoded.assign(cursor, std::size_t(ptr - cursor));
+                    }
+                    const char *escape = ptr;
+                    char ch = ptr[1];
+                    // A control byte or the terminating NUL after a backslash is left to the checks above.
+                    if ((unsigned char)ch < 0x20)
+                    {
+                        ptr++;
+                        continue;
+                    }
+                    ptr += 2;
+                    switch (ch)
+                    {
+                      case '"':
+                      case '/':
+                      case '\\':
+                        decoded += ch;
+                        break;
+                      case 'b': decoded += '\b'; break;
+                      case 'f': decoded += '\f'; break;
+                      case 'n': decoded += '\n'; break;
+                      case 'r': decoded += '\r'; break;
+                      case 't': decoded += '\t'; break;
+                      case 'u':
+                        {
+                            // Hex digits are plain bytes, so four of them never run into the closing quote or the NUL.
+                            unsigned code = 0;
+                            int i = 0;
+                            for (; i < 4 && TextCodes::HexDigitValue(ptr[i]) >= 0; i++)
+                                code = code << 4 | unsigned(TextCodes::HexDigitValue(ptr[i]));
+                            if (i < 4)
+                            {
+                                if (!bad_escape)
+                                    bad_escape = escape;
+                                break;
+                            }
+                            TextCodes::AppendUtf8(decoded, code);
+                            ptr += 4;
+                        }
+                        break;
+                      default:
+                        // Unknown escapes are dropped together with their backslash.
+                        break;
+                    }
+                }
+
+                if (bad_escape)
+                {
+                    cursor = bad_escape;
+                    Error("Expected four hex digits after `\\u`.");
+                }
+                if (escaped)
+                    out.assign(decoded);
+                else
+                    out.assign(cursor, std::size_t(ptr - cursor));
+                cursor = ptr + 1;
+            }
+
+            // Reads the elements of an array or the members of an object, the cursor just after the opening bracket.
+            template <typename F>
+            static void Container(const char *&cursor, char closing, const char *unterminated_message, F &&parse_element)
+            {
+                const char *opening = cursor - 1;
+                bool first = true;
+                while (true)
+                {
                     SkipWhitespace(cursor);
                     if (*cursor == closing)
                         break;
+                    if (!first)
+                    {
+                        if (*cursor != ',')
+                            Error("Expected `,`.");
+                        cursor++;
+                        SkipWhitespace(cursor);
+                        if (*cursor == closing)
+                            break;
+                    }
+                    if (*cursor == '\0')
+                    {
+                        cursor = opening;
+                        Error(unterminated_message);
+                    }
+                    parse_element();
+                    first = false;
                 }
-                if (*cursor == '\0')
-                {
-                    cursor = opening;
-                    Error(unterminated_message);
-                }
-                parse_element();
-                first = false;
+                cursor++;
             }
-            cursor++;
-        }
+
+            void ArrayBody(const char *&cursor, int nesting_limit, Array &out)
+            {
+                out.reserve(ElementsToReserve(cursor));
+                Container(cursor, ']', "This array lacks a terminating `]` character.", [&]
+                {
+                    // Read in place: a value is never moved once read.
+                    Read(cursor, nesting_limit - 1, out.emplace_back());
+                });
+            }
+
+            void ObjectBody(const char *&cursor, int nesting_limit, Object &out)
+            {
+                Container(cursor, '}', "This object lacks a terminating `}` character.", [&]
+                {
+                    std::string key;
+                    String(cursor, key);
+                    SkipWhitespace(cursor);
+                    if (*cursor != ':')
+                        Error("Expected `:`.");
+                    cursor++;
+                    // Documents often list their keys in order, which makes the end the right place to insert.
+                    std::size_t old_size = out.size();
+                    auto member = out.try_emplace(out.end(), std::move(key));
+                    // Of repeated keys the first one stays: a repeated key's value is read, then dropped.
+                    if (out.size() > old_size)
+                    {
+                        Read(cursor, nesting_limit - 1, member->second);
+                    }
+                    else
+                    {
+                        Value dropped;
+                        Read(cursor, nesting_limit - 1, dropped);
+                    }
+                });
+            }
+
+          public:
+            // Reads a string literal after optional whitespace.
+            void String(const char *&cursor, std::string &out)
+            {
+                SkipWhitespace(cursor);
+                if (*cursor != '"')
+                    Error("Expected `\"`.");
+                cursor++;
+                StringBody(cursor, out);
+            }
+
+            // Reads one value after optional whitespace into `out`, which is null.
+            void Read(const char *&cursor, int nesting_limit, Value &out)
+            {
+                if (nesting_limit < 0)
+                    Error("Too many nested elements.");
+
+                SkipWhitespace(cursor);
+                switch (*cursor)
+                {
+                  case '"':
+                    cursor++;
+                    StringBody(cursor, out.variant.emplace<std::string>());
+                    break;
+                  case '[':
+                    cursor++;
+                    ArrayBody(cursor, nesting_limit, out.variant.emplace<Array>());
+                    break;
+                  case '{':
+                    cursor++;
+                    ObjectBody(cursor, nesting_limit, out.variant.emplace<Object>());
+                    break;
+                  case 'n':
+                    if (!SkipWord(cursor, "null"))
+                        Error("Unknown entity.");
+                    break;
+                  case 't':
+                    if (!SkipWord(cursor, "true"))
+                        Error("Unknown entity.");
+                    out.variant.emplace<bool>(true);
+                    break;
+                  case 'f':
+                    if (!SkipWord(cursor, "false"))
+                        Error("Unknown entity.");
+                    out.variant.emplace<bool>(false);
+                    break;
+                  default:
+                    ParseNumber(cursor, out);
+                    break;
+                }
+            }
+        };
     }
 
     Value Parse(const char *text, int nesting_limit)
@@ -188,84 +409,15 @@ namespace Json
 
     Value ParseValue(const char *&cursor, int nesting_limit)
     {
-        if (nesting_limit < 0)
-            Error("Too many nested elements.");
-
-        SkipWhitespace(cursor);
-        switch (*cursor)
-        {
-          case '"':
-            return ParseString(cursor);
-          case '[':
-            {
-                Array ret;
-                cursor++;
-                ParseContainer(cursor, ']', "This array lacks a terminating `]` character.", [&]
-                {
-                    ret.push_back(ParseValue(cursor, nesting_limit - 1));
-                });
-                return ret;
-            }
-          case '{':
-            {
-                Object ret;
-                cursor++;
-                ParseContainer(cursor, '}', "This object lacks a terminating `}` character.", [&]
-                {
-                    std::string key = ParseString(cursor);
-                    SkipWhitespace(cursor);
-                    if (*cursor != ':')
-                        Error("Expected `:`.");
-                    cursor++;
-                    Value value = ParseValue(cursor, nesting_limit - 1);
-                    // Of repeated keys the first one stays.
-                    ret.try_emplace(std::move(key), std::move(value));
-                });
-                return ret;
-            }
-          case 'n':
-            if (!SkipWord(cursor, "null"))
-                Error("Unknown entity.");
-            return {};
-          case 't':
-            if (!SkipWord(cursor, "true"))
-                Error("Unknown entity.");
-            return true;
-          case 'f':
-            if (!SkipWord(cursor, "false"))
-                Error("Unknown entity.");
-            return false;
-          default:
-            return ParseNumber(cursor);
-        }
+        Value ret;
+        Parser().Read(cursor, nesting_limit, ret);
+        return ret;
     }
 
     std::string ParseString(const char *&cursor)
     {
-        SkipWhitespace(cursor);
-        if (*cursor != '"')
-            Error("Expected `\"`.");
-        cursor++;
-
-        const char *end = cursor;
-        while (*end != '"')
-        {
-            if (*end == '\0')
-                Error("This string lacks a terminating `\"` character.");
-            if ((unsigned char)*end < 0x20)
-            {
-                cursor = end;
-                Error(fmt::format("Invalid character in a string: 0x{:02x}.", (unsigned char)*end));
-            }
-            // A backslash escapes the next byte, unless that byte is a control byte or the terminating NUL:
-            // those are left to the checks above.
-            if (*end == '\\' && (unsigned char)end[1] >= 0x20)
-                end++;
-            end++;
-        }
-
-        std::string ret = DecodeString(cursor, end);
-        cursor = end + 1;
+        std::string ret;
+        Parser().String(cursor, ret);
         return ret;
     }
 

@@ -1,6 +1,11 @@
 #include "foundation/json_view.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstring>
+#include <iterator>
+#include <memory>
 
 #include "foundation/error.h"
 
@@ -26,7 +31,13 @@ namespace Json
         auto it = object.find(key);
         if (it == object.end())
             Error("Attempt to access nonexistent element `", key, "` of JSON object `", path, "`.");
-        return View(&it->second, path.empty() ? key : Str(path, ".", key));
+        // Joined by hand: a path is made for every view, and formatting it would cost more than the look-up.
+        std::string member_path;
+        member_path.reserve(path.size() + 1 + key.size());
+        if (!path.empty())
+            member_path.append(path).append(1, '.');
+        member_path.append(key);
+        return View(&it->second, std::move(member_path));
     }
 
     View View::Element(std::int32_t index) const
@@ -37,7 +48,12 @@ namespace Json
             Error("Attempt to access element #", index, " of JSON object `", path, "`, but it only contains ",
                 array.size(), " elements.");
         }
-        return View(&array[std::size_t(index)], Str(path, "[", index, "]"));
+        char digits[16];
+        char *digits_end = std::to_chars(std::begin(digits), std::end(digits), index).ptr;
+        std::string element_path;
+        element_path.reserve(path.size() + std::size_t(digits_end - digits) + 2);
+        element_path.append(path).append(1, '[').append(digits, digits_end).append(1, ']');
+        return View(&array[std::size_t(index)], std::move(element_path));
     }
 
     std::int32_t View::GetInteger() const
@@ -77,101 +93,173 @@ namespace Json
 
     namespace
     {
-        void WriteString(const std::string &string, std::ostream &stream)
+        // Writes compact JSON into a block that goes to the stream whenever it fills: the standard streams are slow
+        // one character at a time.
+        class Writer
         {
-            stream << '"';
-            for (char ch : string)
+            static constexpr std::size_t block_size = 1 << 16;
+            // The longest scalar: a double's shortest form with its ".0" (25 bytes) and room to spare.
+            static constexpr std::size_t scalar_room = 32;
+
+            std::ostream &stream;
+            std::unique_ptr<char[]> block = std::make_unique<char[]>(block_size);
+            std::size_t used = 0;
+
+            // Where `count` bytes can be written, at most `block_size`.
+            char *Room(std::size_t count)
             {
-                switch (ch)
+                if (block_size - used < count)
+                    Flush();
+                return block.get() + used;
+            }
+
+            void Put(char ch)
+            {
+                *Room(1) = ch;
+                used++;
+            }
+
+            void Put(std::string_view text)
+            {
+                while (!text.empty())
                 {
-                  case '"': stream << "\\\""; break;
-                  case '\\': stream << "\\\\"; break;
-                  case '\b': stream << "\\b"; break;
-                  case '\f': stream << "\\f"; break;
-                  case '\n': stream << "\\n"; break;
-                  case '\r': stream << "\\r"; break;
-                  case '\t': stream << "\\t"; break;
-                  default:
-                    if ((unsigned char)ch < 0x20)
-                        stream << fmt::format("\\u{:04x}", (unsigned char)ch);
-                    else
-                        stream << ch;
-                    break;
+                    std::size_t count = std::min(text.size(), block_size - used);
+                    std::memcpy(block.get() + used, text.data(), count);
+                    used += count;
+                    text.remove_prefix(count);
+                    if (!text.empty())
+                        Flush();
                 }
             }
-            stream << '"';
-        }
 
-        void WriteReal(double real, std::ostream &stream)
-        {
-            if (!std::isfinite(real))
-                Error("Unable to write the non-finite number ", real, " as JSON.");
-            // The shortest text that reads back to the same double; ".0" keeps an integral one a real.
-            std::string text = fmt::format("{}", real);
-            if (text.find_first_of(".e") == std::string::npos)
-                text += ".0";
-            stream << text;
-        }
-
-        void WriteValue(const Value &value, std::ostream &stream)
-        {
-            std::visit([&]<typename T>(const T &alternative)
+            // Escaped are the double quote, the backslash and the bytes below 0x20.
+            [[nodiscard]] static bool NeedsEscape(char ch)
             {
-                if constexpr (std::is_same_v<T, std::monostate>)
+                return ch == '"' || ch == '\\' || (unsigned char)ch < 0x20;
+            }
+
+            void String(const std::string &string)
+            {
+                Put('"');
+                const char *ptr = string.data();
+                const char *end = ptr + string.size();
+                while (ptr < end)
                 {
-                    stream << "null";
-                }
-                else if constexpr (std::is_same_v<T, bool>)
-                {
-                    stream << (alternative ? "true" : "false");
-                }
-                else if constexpr (std::is_same_v<T, std::int32_t>)
-                {
-                    stream << Str(alternative);
-                }
-                else if constexpr (std::is_same_v<T, double>)
-                {
-                    WriteReal(alternative, stream);
-                }
-                else if constexpr (std::is_same_v<T, std::string>)
-                {
-                    WriteString(alternative, stream);
-                }
-                else if constexpr (std::is_same_v<T, Array>)
-                {
-                    stream << '[';
-                    for (std::size_t i = 0; i < alternative.size(); i++)
+                    const char *run = ptr;
+                    while (ptr < end && !NeedsEscape(*ptr))
+                        ptr++;
+                    Put(std::string_view(run, std::size_t(ptr - run)));
+                    if (ptr == end)
+                        break;
+                    switch (char ch = *ptr++)
                     {
-                        if (i > 0)
-                            stream << ',';
-                        WriteValue(alternative[i], stream);
+                      case '"': Put("\\\""); break;
+                      case '\\': Put("\\\\"); break;
+                      case '\b': Put("\\b"); break;
+                      case '\f': Put("\\f"); break;
+                      case '\n': Put("\\n"); break;
+                      case '\r': Put("\\r"); break;
+                      case '\t': Put("\\t"); break;
+                      default:
+                        {
+                            char *out = Room(scalar_room);
+                            used += std::size_t(fmt::format_to(out, "\\u{:04x}", (unsigned char)ch) - out);
+                        }
+                        break;
                     }
-                    stream << ']';
                 }
-                else
+                Put('"');
+            }
+
+            void Real(double real)
+            {
+                if (!std::isfinite(real))
+                    Error("Unable to write the non-finite number ", real, " as JSON.");
+                // The shortest text that reads back to the same double; ".0" keeps an integral one a real.
+                char *out = Room(scalar_room);
+                char *end = fmt::format_to(out, "{}", real);
+                if (std::find_if(out, end, [](char ch) {return ch == '.' || ch == 'e';}) == end)
+                    end = std::copy_n(".0", 2, end);
+                used += std::size_t(end - out);
+            }
+
+            void Integer(std::int32_t integer)
+            {
+                char *out = Room(scalar_room);
+                used += std::size_t(std::to_chars(out, out + scalar_room, integer).ptr - out);
+            }
+
+          public:
+            explicit Writer(std::ostream &stream) : stream(stream) {}
+
+            void Flush()
+            {
+                stream.write(block.get(), std::streamsize(used));
+                used = 0;
+            }
+
+            void Value(const Json::Value &value)
+            {
+                std::visit([&]<typename T>(const T &alternative)
                 {
-                    stream << '{';
-                    bool first = true;
-                    for (const auto &[key, member] : alternative)
+                    if constexpr (std::is_same_v<T, std::monostate>)
                     {
-                        if (!first)
-                            stream << ',';
-                        first = false;
-                        WriteString(key, stream);
-                        stream << ':';
-                        WriteValue(member, stream);
+                        Put("null");
                     }
-                    stream << '}';
-                }
-            }, value.variant);
-        }
+                    else if constexpr (std::is_same_v<T, bool>)
+                    {
+                        Put(alternative ? "true" : "false");
+                    }
+                    else if constexpr (std::is_same_v<T, std::int32_t>)
+                    {
+                        Integer(alternative);
+                    }
+                    else if constexpr (std::is_same_v<T, double>)
+                    {
+                        Real(alternative);
+                    }
+                    else if constexpr (std::is_same_v<T, std::string>)
+                    {
+                        String(alternative);
+                    }
+                    else if constexpr (std::is_same_v<T, Array>)
+                    {
+                        Put('[');
+                        for (std::size_t i = 0; i < alternative.size(); i++)
+                        {
+                            if (i > 0)
+                                Put(',');
+                            Value(alternative[i]);
+                        }
+                        Put(']');
+                    }
+                    else
+                    {
+                        Put('{');
+                        bool first = true;
+                        for (const auto &[key, member] : alternative)
+                        {
+                            if (!first)
+                                Put(',');
+                            first = false;
+                            String(key);
+                            Put(':');
+                            Value(member);
+                        }
+                        Put('}');
+                    }
+                }, value.variant);
+            }
+        };
     }
 
     void Write(const View &view, std::ostream &stream)
     {
+        Writer writer(stream);
         if (view.value)
-            WriteValue(*view.value, stream);
+            writer.Value(*view.value);
         else
-            stream << "null";
+            writer.Value(Value());
+        writer.Flush();
     }
 }

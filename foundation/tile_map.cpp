@@ -63,9 +63,14 @@ namespace TileMap
         if (std::uint64_t(tile_count) != data_count)
             Error("Expected the layer of size ", ret.size, " to have exactly ", tile_count, " tiles.");
 
-        ret.tiles.resize(data_count);
-        for (std::size_t i = 0; i < data_count; i++)
-            ret.tiles[i] = data.Element(std::int32_t(i)).GetInteger();
+        // Read straight from the array: an element's view, with its path, is made only to report a tile that is not
+        // an integer.
+        ret.tiles.reserve(data_count);
+        for (const Json::Value &element : data.GetArray())
+        {
+            const std::int32_t *tile = std::get_if<std::int32_t>(&element.variant);
+            ret.tiles.push_back(tile ? *tile : data.Element(std::int32_t(ret.tiles.size())).GetInteger());
+        }
         return ret;
     }
 

@@ -8,6 +8,7 @@
 #include <numbers>
 #include <sstream>
 
+#include "foundation/error.h"
 #include "foundation/json.h"
 #include "foundation/json_view.h"
 #include "tests/support/error_message.h"
@@ -278,4 +279,98 @@ TEST(JsonParse, ConformanceCorpus)
         }
     }
     EXPECT_EQ(files, 316);
+}
+
+// A malformed \u escape is reported only when the string is otherwise sound: a control byte or a missing closing
+// quote anywhere in it comes first, and of several malformed escapes the first one is named.
+TEST(JsonParse, EscapeErrorsComeAfterTheStringsOtherErrors)
+{
+    struct Case {std::string text; std::string message;};
+    for (const Case &c : {
+        Case{"\"\\uZZ\x01\"", "1:6: Invalid character in a string: 0x01."},
+        Case{"\"\\uZZ", "1:2: This string lacks a terminating `\"` character."},
+        Case{"\"ok\\u12\\u0041\"", "1:4: Expected four hex digits after `\\u`."},
+        Case{"\"\\u0041\\uzzzz\\u12\"", "1:8: Expected four hex digits after `\\u`."},
+        Case{"{\"\\u12\":1}", "1:3: Expected four hex digits after `\\u`."},
+    })
+    {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(ParseError(c.text), "JSON parsing failed, at " + c.message);
+    }
+}
+
+// Strings are scanned several bytes at a time and arrays are sized by looking ahead: every place of an escape, a
+// stop byte or an element must give the same result as a byte-by-byte reading.
+TEST(JsonParse, EveryPlaceInLongStringsAndArrays)
+{
+    for (std::size_t length = 0; length < 12; length++)
+    {
+        for (std::size_t place = 0; place <= length; place++)
+        {
+            SCOPED_TRACE(Str(length, " ", place));
+            std::string plain(length, 'a');
+            std::string escaped = plain;
+            escaped.insert(place, "\\n");
+            std::string decoded = plain;
+            decoded.insert(place, "\n");
+            EXPECT_TRUE(ParseExact("\"" + escaped + "\"") == Json::Value(decoded));
+
+            std::string broken = plain;
+            broken.insert(place, "\t");
+            EXPECT_EQ(ParseError("\"" + broken + "\""), Str("JSON parsing failed, at 1:", place + 2, ": Invalid character in a string: 0x09."));
+            EXPECT_EQ(ParseError("\"" + plain), "JSON parsing failed, at 1:2: This string lacks a terminating `\"` character.");
+        }
+
+        Json::Array numbers;
+        std::string text = "[";
+        for (std::size_t i = 0; i < length; i++)
+        {
+            numbers.push_back(std::int32_t(i));
+            text += Str(i > 0 ? " , " : "", i);
+        }
+        EXPECT_TRUE(ParseExact(text + "]") == Json::Value(numbers)) << text;
+        if (length > 0)
+        {
+            EXPECT_TRUE(ParseExact(text + ",]") == Json::Value(numbers)) << text;
+        }
+    }
+
+    using Json::Value, Json::Array, Json::Object;
+    struct Case {std::string text; Value expected;};
+    for (const Case &c : {
+        Case{"[\"a,]\\\"\",1,[2],{\"b\":3},true,null,-1.5e3,\"]\"]", Array{"a,]\"", 1, Array{2}, Object{{"b", 3}}, true, Value(), -1500.0, "]"}},
+        Case{"[[],[[]],{}]", Array{Array{}, Array{Array{}}, Object{}}},
+        Case{"[1,2,3,{\"a\":[4,5]},6,7]", Array{1, 2, 3, Object{{"a", Array{4, 5}}}, 6, 7}},
+    })
+    {
+        SCOPED_TRACE(c.text);
+        EXPECT_TRUE(ParseExact(c.text) == c.expected) << WriteToString(ParseExact(c.text));
+    }
+    EXPECT_EQ(ParseError("[1,2 3]"), "JSON parsing failed, at 1:6: Expected `,`.");
+    EXPECT_EQ(ParseError("[1,\"2"), "JSON parsing failed, at 1:5: This string lacks a terminating `\"` character.");
+}
+
+// The writer fills blocks of its own before handing them to the stream: text longer than many blocks comes out whole.
+TEST(JsonWrite, LongTextComesOutWhole)
+{
+    std::string long_string, long_string_text = "\"";
+    for (int i = 0; i < 100'000; i++)
+    {
+        long_string += i % 7 ? 'x' : '\n';
+        long_string_text += i % 7 ? "x" : "\\n";
+    }
+    long_string_text += "\"";
+    Json::Array numbers;
+    std::string numbers_text = "[";
+    for (std::int32_t i = 0; i < 50'000; i++)
+    {
+        numbers.push_back(i * 9973 - 250'000'000);
+        numbers_text += Str(i > 0 ? "," : "", i * 9973 - 250'000'000);
+    }
+    numbers_text += "]";
+
+    Json::Value value = Json::Object{{"numbers", numbers}, {"string", long_string}};
+    std::string text = WriteToString(value);
+    EXPECT_EQ(text, "{\"numbers\":" + numbers_text + ",\"string\":" + long_string_text + "}");
+    EXPECT_TRUE(ParseExact(text) == value);
 }
