@@ -116,40 +116,41 @@ namespace Stream
         std::swap(a.name, b.name);
         std::swap(a.data, b.data);
         std::swap(a.locating, b.locating);
+        std::swap(a.window, b.window);
+        std::swap(a.window_begin, b.window_begin);
+        std::swap(a.window_end, b.window_end);
     }
 
     const std::uint8_t *Input::SegmentFor(std::uint64_t aligned_offset)
     {
+        std::uint64_t length = std::min(capacity, size - aligned_offset);
+        auto use = [&](std::uint8_t i)
+        {
+            last_used_segment = i;
+            window = segments[i].bytes;
+            window_begin = aligned_offset;
+            window_end = aligned_offset + length;
+            return segments[i].bytes;
+        };
         for (std::uint8_t i : {0, 1})
         {
             if (segments[i].offset == aligned_offset)
-            {
-                last_used_segment = i;
-                return segments[i].bytes;
-            }
+                return use(i);
         }
 
         std::uint8_t refilled = 1 - last_used_segment;
         Segment &segment = segments[refilled];
-        // Marked empty first: a throwing reader may have overwritten part of it.
+        // Marked empty first, and out of the window: a throwing reader may have overwritten part of it.
         segment.offset = Segment::nothing;
-        reader(*this, aligned_offset, std::min(capacity, size - aligned_offset), buffer.get() + refilled * capacity);
+        window_end = 0;
+        reader(*this, aligned_offset, length, buffer.get() + refilled * capacity);
         segment.offset = aligned_offset;
-        last_used_segment = refilled;
-        return segment.bytes;
+        return use(refilled);
     }
 
-    void Input::Seek(std::uint64_t offset, SeekMode mode)
+    void Input::CursorOutOfBounds()
     {
-        std::uint64_t base = 0;
-        if (mode == SeekMode::relative)
-            base = position;
-        else if (mode == SeekMode::from_end)
-            base = size;
-        std::uint64_t target = base + offset;
-        if (target > size)
-            Error(GetExceptionPrefix(), "Cursor position is out of bounds.");
-        position = target;
+        Error(GetExceptionPrefix(), "Cursor position is out of bounds.");
     }
 
     void Input::NeedBytes(std::uint64_t count)
@@ -159,7 +160,7 @@ namespace Stream
             Error(GetExceptionPrefix(), "Unexpected end of input.");
     }
 
-    char Input::PeekByte()
+    char Input::PeekByteOutsideWindow()
     {
         NeedBytes(1);
         std::uint64_t aligned = AlignDown(position);
@@ -170,9 +171,15 @@ namespace Stream
     {
         if (count == 0)
             return;
+        auto out = static_cast<std::uint8_t *>(dest);
+        if (InWindow(count))
+        {
+            std::memcpy(out, window + (position - window_begin), count);
+            position += count;
+            return;
+        }
         NeedBytes(count);
 
-        auto out = static_cast<std::uint8_t *>(dest);
         std::uint64_t first = AlignDown(position);
         std::uint64_t last = AlignDown(position + count - 1);
         if (first == last)
@@ -258,17 +265,27 @@ namespace Stream
 
     std::uint64_t Input::Extract(Char::Category &category, std::string *output)
     {
-        std::uint64_t count = 0;
+        std::uint64_t start = position;
         while (!AtEnd())
         {
-            char ch = PeekByte();
-            if (!category.Match(ch))
-                break;
-            position++;
-            count++;
+            if (!InWindow(1))
+            {
+                // Brings the segment holding the cursor into the window.
+                (void)PeekByteOutsideWindow();
+            }
+            // The bytes in the window are matched in place and appended in one piece.
+            const char *bytes = reinterpret_cast<const char *>(window + (position - window_begin));
+            std::uint64_t available = window_end - position;
+            std::uint64_t matched = 0;
+            while (matched < available && category.Match(bytes[matched]))
+                matched++;
             if (output)
-                *output += ch;
+                output->append(bytes, matched);
+            position += matched;
+            if (matched < available)
+                break;
         }
+        std::uint64_t count = position - start;
         if (count == 0)
             Error(GetExceptionPrefix(), "Expected ", category.Name(), ".");
         return count;

@@ -82,11 +82,21 @@ namespace Stream
         ReadOnlyData data; // Keeps the memory of a memory stream alive.
         // Set while a line and column are being counted, so that a failure there cannot ask for a location again.
         bool locating = false;
+        // The bytes of the segment found last and the offsets they hold, so that reads inside it skip the look-up.
+        const std::uint8_t *window = nullptr;
+        std::uint64_t window_begin = 0;
+        std::uint64_t window_end = 0;
 
         // The bytes of the segment that holds the aligned offset, refilled through the reader when neither does.
         const std::uint8_t *SegmentFor(std::uint64_t aligned_offset);
         [[nodiscard]] std::uint64_t AlignDown(std::uint64_t offset) const {return offset & ~(capacity - 1);}
         [[nodiscard]] std::string CountLineAndColumn();
+        [[nodiscard]] bool InWindow(std::uint64_t count) const
+        {
+            return position >= window_begin && position < window_end && count <= window_end - position;
+        }
+        [[nodiscard]] char PeekByteOutsideWindow();
+        [[noreturn]] void CursorOutOfBounds();
 
       public:
         // A null stream: nothing to read, and every read fails.
@@ -117,10 +127,20 @@ namespace Stream
         void SetPrefixFlags(PrefixFlags flags) {prefix_flags = flags;}
 
         // `offset` may be negative in two's complement; the target must not lie beyond the size.
-        void Seek(std::uint64_t offset, SeekMode mode = SeekMode::absolute);
+        void Seek(std::uint64_t offset, SeekMode mode = SeekMode::absolute)
+        {
+            std::uint64_t base = mode == SeekMode::relative ? position : mode == SeekMode::from_end ? size : 0;
+            std::uint64_t target = base + offset;
+            if (target > size)
+                CursorOutOfBounds();
+            position = target;
+        }
         // Raises unless `count` more bytes can be read.
         void NeedBytes(std::uint64_t count);
-        [[nodiscard]] char PeekByte();
+        [[nodiscard]] char PeekByte()
+        {
+            return InWindow(1) ? char(window[position - window_begin]) : PeekByteOutsideWindow();
+        }
         void ReadBytes(void *dest, std::uint64_t count);
         // One UTF-8 character; U+FFFD for a malformed one.
         [[nodiscard]] std::uint32_t ReadChar();

@@ -86,8 +86,8 @@ namespace Refl
 
         inline char ReadByte(Stream::Input &input)
         {
-            char ret;
-            input.ReadBytes(&ret, 1);
+            char ret = input.PeekByte();
+            input.Seek(1, Stream::Input::SeekMode::relative);
             return ret;
         }
 

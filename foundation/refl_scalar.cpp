@@ -47,9 +47,30 @@ namespace Refl::impl
             return digits.size() >= 2 && digits[0] == '0' && (digits[1] == 'b' || digits[1] == 'B');
         }
 
+        // A plain decimal number of at most nine digits without a leading zero (or 0 itself), optionally negative: the
+        // common case, converted here exactly as the C library would, which is slow for it.
+        std::optional<std::int64_t> PlainDecimal(std::string_view digits)
+        {
+            bool negative = !digits.empty() && digits[0] == '-';
+            if (negative)
+                digits.remove_prefix(1);
+            if (digits.empty() || digits.size() > 9 || (digits[0] == '0' && digits.size() > 1))
+                return {};
+            std::int64_t value = 0;
+            for (char ch : digits)
+            {
+                if (!IsDecimalDigit(ch))
+                    return {};
+                value = value * 10 + (ch - '0');
+            }
+            return negative ? -value : value;
+        }
+
         // Values of 32 bits, checked explicitly because the C library's long has 64 here.
         std::optional<std::int32_t> ToInt(const std::string &digits)
         {
+            if (std::optional<std::int64_t> plain = PlainDecimal(digits))
+                return std::int32_t(*plain);
             char *end = nullptr;
             errno = 0;
             long value = std::strtol(digits.c_str(), &end, 0);
@@ -61,6 +82,8 @@ namespace Refl::impl
         // A leading "-" negates the magnitude modulo 2^32, so "-1" is 4294967295.
         std::optional<std::uint32_t> ToUnsigned(const std::string &digits)
         {
+            if (std::optional<std::int64_t> plain = PlainDecimal(digits); plain && *plain >= 0)
+                return std::uint32_t(*plain);
             char *end = nullptr;
             errno = 0;
             unsigned long value = std::strtoul(digits.c_str(), &end, 0);
@@ -120,11 +143,13 @@ namespace Refl::impl
             }
         }
 
+        // Most numbers have no separators, and need no copy.
         std::string digits;
-        const char *reason = RemoveSeparators(text, digits);
+        bool has_separators = text.find('\'') != std::string::npos;
+        const char *reason = has_separators ? RemoveSeparators(text, digits) : text.size() > max_digits ? "too long" : nullptr;
         std::optional<T> value;
         if (!reason)
-            value = Convert<T>(digits);
+            value = Convert<T>(has_separators ? digits : text);
         if (!value)
         {
             std::string escaped;

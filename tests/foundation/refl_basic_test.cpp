@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdint>
+#include <cstdlib>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -224,4 +228,37 @@ TEST(ReflEnums, NamesAndNumbers)
     EXPECT_EQ(Refl::ToText(Size(-1)), "4294967295");
     EXPECT_EQ(ToHex(Size(7)), "07 00 00 00");
     EXPECT_EQ(FromBinary<Size>("07 00 00 00"), Size(7));
+}
+
+// Plain decimal numbers are converted without the C library; every scalar type must read them as it would.
+TEST(ReflScalars, PlainDecimalsReadAsTheCLibraryReadsThem)
+{
+    for (std::string text : {"0", "-0", "7", "-7", "123456789", "-123456789", "999999999", "-999999999", "1000000000",
+        "2147483647", "-2147483648", "65535", "65536", "4294967295", "09", "-012"})
+    {
+        SCOPED_TRACE(text);
+        char *end = nullptr;
+        long expected = std::strtol(text.c_str(), &end, 0);
+        bool whole = *end == '\0';
+        auto read = [&]<typename T>(T) -> std::optional<long>
+        {
+            try
+            {
+                return long(Refl::FromText<T>(text));
+            }
+            catch (const std::runtime_error &)
+            {
+                return std::nullopt;
+            }
+        };
+        bool fits_int = whole && expected >= INT32_MIN && expected <= INT32_MAX;
+        EXPECT_EQ(read(int()), fits_int ? std::optional<long>(expected) : std::nullopt);
+        std::uint32_t as_unsigned = std::uint32_t(std::uint64_t(expected));
+        bool fits_unsigned = whole && expected >= -long(UINT32_MAX) && expected <= long(UINT32_MAX);
+        EXPECT_EQ(read(0u), fits_unsigned ? std::optional<long>(as_unsigned) : std::nullopt);
+        bool fits_short = fits_unsigned && as_unsigned <= 0xFFFF;
+        EXPECT_EQ(read((unsigned short)0), fits_short ? std::optional<long>(as_unsigned) : std::nullopt);
+        bool fits_bool = fits_unsigned && as_unsigned <= 1;
+        EXPECT_EQ(read(false), fits_bool ? std::optional<long>(as_unsigned) : std::nullopt);
+    }
 }
