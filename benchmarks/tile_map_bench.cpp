@@ -1,0 +1,212 @@
+// The tile and point layers read from a parsed large map, and a whole level through the game's loader, against
+// nlohmann/json's DOM read by a plain loop with the same checks.
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <sstream>
+#include <stdexcept>
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include "benchmarks/comparison.h"
+#include "benchmarks/documents.h"
+#include "foundation/json.h"
+#include "foundation/json_view.h"
+#include "foundation/tile_map.h"
+#include "game/level_files.h"
+#include "game/map.h"
+
+namespace
+{
+    constexpr std::int64_t tiles_per_layer = 1024 * 1024;
+
+    // The peer's reading of the same layers: every check the game's reader makes, without paths in the messages.
+    namespace Peer
+    {
+        const nlohmann::json &GetLayer(const nlohmann::json &map, const std::string &name)
+        {
+            const nlohmann::json *ret = nullptr;
+            for (const nlohmann::json &layer : map.at("layers"))
+            {
+                if (layer.at("name").get_ref<const std::string &>() != name)
+                    continue;
+                if (ret)
+                    throw std::runtime_error("More than one layer has the name.");
+                ret = &layer;
+            }
+            if (!ret)
+                throw std::runtime_error("The layer is missing.");
+            return *ret;
+        }
+
+        std::int32_t Integer(const nlohmann::json &value)
+        {
+            if (!value.is_number_integer())
+                throw std::runtime_error("Expected an integer.");
+            // Saturated to 32 bits, as the game's parser stores numbers.
+            return std::int32_t(std::clamp<std::int64_t>(value.get<std::int64_t>(), std::numeric_limits<std::int32_t>::min(),
+                std::numeric_limits<std::int32_t>::max()));
+        }
+
+        void ExpectType(const nlohmann::json &layer, const char *type)
+        {
+            if (layer.at("type").get_ref<const std::string &>() != type)
+                throw std::runtime_error("The layer has another type.");
+        }
+
+        TileMap::TileLayer LoadTileLayer(const nlohmann::json &layer)
+        {
+            ExpectType(layer, "tilelayer");
+            TileMap::TileLayer ret;
+            ret.size = lvec2(Integer(layer.at("width")), Integer(layer.at("height")));
+            const nlohmann::json &data = layer.at("data");
+            if (!data.is_array())
+                throw std::runtime_error("Expected an array.");
+            if (ret.size.x < 0 || ret.size.y < 0 || std::uint64_t(ret.size.prod()) != data.size())
+                throw std::runtime_error("The layer's size does not match its data.");
+            ret.tiles.resize(data.size());
+            for (std::size_t i = 0; i < data.size(); i++)
+                ret.tiles[i] = Integer(data[i]);
+            return ret;
+        }
+
+        TileMap::PointLayer LoadPointLayer(const nlohmann::json &layer)
+        {
+            ExpectType(layer, "objectgroup");
+            TileMap::PointLayer ret;
+            for (const nlohmann::json &object : layer.at("objects"))
+            {
+                if (!object.is_object())
+                    throw std::runtime_error("Expected an object.");
+                auto point = object.find("point");
+                if (point == object.end() || !point->get<bool>())
+                    throw std::runtime_error("Expected a point.");
+                const std::string &name = object.at("name").get_ref<const std::string &>();
+                const nlohmann::json &x = object.at("x"), &y = object.at("y");
+                if (!x.is_number() || !y.is_number())
+                    throw std::runtime_error("Expected a real number.");
+                ret.emplace(name, fvec2(x.get<float>(), y.get<float>()));
+            }
+            return ret;
+        }
+    }
+
+    void LayersDelvinger(benchmark::State &state)
+    {
+        std::string missing;
+        Json::Value map = Json::Parse(Bench::TileMapDocument(missing).c_str(), Bench::document_nesting_limit);
+        Json::View root(map);
+        for (auto _ : state)
+        {
+            benchmark::DoNotOptimize(TileMap::LoadTileLayer(TileMap::GetLayer(root, "mid")));
+            benchmark::DoNotOptimize(TileMap::LoadPointLayer(TileMap::GetLayer(root, "obj")));
+        }
+        state.SetItemsProcessed(std::int64_t(state.iterations()) * tiles_per_layer);
+    }
+
+    void LayersNlohmann(benchmark::State &state)
+    {
+        std::string missing;
+        nlohmann::json map = nlohmann::json::parse(Bench::TileMapDocument(missing));
+        for (auto _ : state)
+        {
+            benchmark::DoNotOptimize(Peer::LoadTileLayer(Peer::GetLayer(map, "mid")));
+            benchmark::DoNotOptimize(Peer::LoadPointLayer(Peer::GetLayer(map, "obj")));
+        }
+        state.SetItemsProcessed(std::int64_t(state.iterations()) * tiles_per_layer);
+    }
+
+    // A full-size level as the tile-map editor saves it: 40×20 cells with a rock border, the worm's start, the exit
+    // and ten bugs.
+    std::string FullSizeLevel()
+    {
+        constexpr int width = 40, height = 20;
+        std::string data;
+        for (int y = 0; y < height; y++)
+        for (int x = 0; x < width; x++)
+        {
+            bool border = x == 0 || y == 0 || x == width - 1 || y == height - 1;
+            fmt::format_to(std::back_inserter(data), "{}{}", data.empty() ? "" : ",", border ? 2 : (x * 7 + y * 3) % 5 == 0 ? 0 : 1);
+        }
+        std::string objects = R"({"name":"Start{len=12, dir=right, dirt=3, bait=2, rev=1}","point":true,"x":30,"y":30},)"
+            R"({"name":"Exit{dir=left}","point":true,"x":450,"y":210})";
+        for (int i = 0; i < 10; i++)
+            objects += fmt::format(R"(,{{"name":"Bug{{dir={}}}","point":true,"x":{},"y":{}}})", i % 2 ? "left" : "right", 60 + i * 36, 102);
+        return fmt::format(R"({{"height":{1},"layers":[{{"data":[{2}],"height":{1},"name":"mid","type":"tilelayer","width":{0}}},)"
+            R"({{"name":"obj","objects":[{3}],"type":"objectgroup"}}],"tileheight":12,"tilewidth":12,"width":{0}}})",
+            width, height, data, objects);
+    }
+
+    // A working folder holding the level as "assets/levels/1.json" while a benchmark runs in it.
+    class LevelFolder
+    {
+        std::filesystem::path old_path = std::filesystem::current_path();
+        std::filesystem::path path;
+
+      public:
+        LevelFolder()
+        {
+            std::string name = (std::filesystem::temp_directory_path() / "delvinger_bench_XXXXXX").string();
+            if (!mkdtemp(name.data()))
+                throw std::runtime_error("Unable to make a temporary folder.");
+            path = name;
+            std::filesystem::create_directories(path / "assets/levels");
+            std::ofstream(path / "assets/levels/1.json") << FullSizeLevel();
+            std::filesystem::current_path(path);
+            ForgetLevelCount();
+        }
+        LevelFolder(const LevelFolder &) = delete;
+        LevelFolder &operator=(const LevelFolder &) = delete;
+        ~LevelFolder()
+        {
+            ForgetLevelCount();
+            std::filesystem::current_path(old_path);
+            std::filesystem::remove_all(path);
+        }
+    };
+
+    void LevelDelvinger(benchmark::State &state)
+    {
+        LevelFolder folder;
+        for (auto _ : state)
+            benchmark::DoNotOptimize(Map(0));
+        state.SetItemsProcessed(std::int64_t(state.iterations()));
+    }
+
+    void LevelNlohmann(benchmark::State &state)
+    {
+        LevelFolder folder;
+        for (auto _ : state)
+        {
+            std::ostringstream text;
+            text << std::ifstream("assets/levels/1.json", std::ios::binary).rdbuf();
+            nlohmann::json map = nlohmann::json::parse(text.str());
+            benchmark::DoNotOptimize(Peer::LoadTileLayer(Peer::GetLayer(map, "mid")));
+            benchmark::DoNotOptimize(Peer::LoadPointLayer(Peer::GetLayer(map, "obj")));
+        }
+        state.SetItemsProcessed(std::int64_t(state.iterations()));
+    }
+
+    BENCHMARK(LayersDelvinger)->Name("tile_layers/delvinger")->Unit(benchmark::kMillisecond);
+    BENCHMARK(LayersNlohmann)->Name("tile_layers/nlohmann")->Unit(benchmark::kMillisecond);
+    BENCHMARK(LevelDelvinger)->Name("level_load/delvinger")->Unit(benchmark::kMicrosecond);
+    BENCHMARK(LevelNlohmann)->Name("level_load/nlohmann")->Unit(benchmark::kMicrosecond);
+
+    [[maybe_unused]] const bool compared = []
+    {
+        Bench::Compare({
+            .title = "Tile and point layers of a parsed 1024×1024 map (tiles)",
+            .subject = "tile_layers/delvinger",
+            .references = {{"nlohmann/json, a plain loop over its DOM", "tile_layers/nlohmann"}},
+            .target = 2,
+        });
+        Bench::Compare({
+            .title = "A full-size level through the game's loader (levels)",
+            .subject = "level_load/delvinger",
+            .references = {{"nlohmann/json: the file read, parsed, both layers read", "level_load/nlohmann"}},
+        });
+        return true;
+    }();
+}
