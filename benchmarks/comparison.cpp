@@ -67,7 +67,10 @@ namespace Bench
                 entry.error = run.error_message;
                 continue;
             }
-            entry.seconds.push_back(run.real_accumulated_time / double(run.iterations));
+            // Processor time, which a busy machine's waits for a core do not stretch, unless the benchmark measures
+            // real time itself (a whole process, for example).
+            bool real_time = !run.run_name.time_type.empty();
+            entry.seconds.push_back((real_time ? run.real_accumulated_time : run.cpu_accumulated_time) / double(run.iterations));
             if (auto counter = run.counters.find("bytes_per_second"); counter != run.counters.end())
                 entry.bytes_per_second.push_back(counter->second.value);
             if (auto counter = run.counters.find("items_per_second"); counter != run.counters.end())
@@ -97,7 +100,7 @@ namespace Bench
     {
         int missed = 0;
         int unmeasured = 0;
-        out << "\nMedians of the interleaved repetitions; ratio = the reference's time ÷ this project's time.\n\n"
+        out << "\nMedians of the interleaved repetitions, in processor time; ratio = the reference's time ÷ this project's time.\n\n"
             << "| work | this project | reference | ratio | target |\n"
             << "|---|---|---|---|---|\n";
         for (const Comparison &comparison : Comparisons())
