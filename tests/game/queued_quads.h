@@ -36,4 +36,31 @@ namespace QueuedQuads
         }
         return ret;
     }
+
+    // A textured quad as the sprites are drawn: its place, its size and where its texels start.
+    struct Textured
+    {
+        fvec2 pos, size, tex_pos;
+
+        friend bool operator==(const Textured &, const Textured &) = default;
+        friend std::ostream &operator<<(std::ostream &stream, const Textured &t)
+        {
+            return stream << "{pos " << t.pos << " size " << t.size << " tex " << t.tex_pos << '}';
+        }
+    };
+
+    // Every quad queued so far, each expected to show its texture's own colours one texel per pixel, with `alpha`
+    // and `beta` on its corners.
+    inline std::vector<Textured> ReadTextured(const Renderer::Data &data, float alpha = 1, float beta = 1)
+    {
+        std::vector<Textured> ret;
+        for (const Quad &quad : Read(data))
+        {
+            EXPECT_EQ(quad.TexSize(), quad.Size()) << "quad " << ret.size();
+            EXPECT_EQ(quad.color, fvec4(0, 0, 0, 0)) << "quad " << ret.size();
+            EXPECT_EQ(quad.factors, fvec3(1, alpha, beta)) << "quad " << ret.size();
+            ret.push_back({quad.top_left, quad.Size(), quad.tex_top_left});
+        }
+        return ret;
+    }
 }
