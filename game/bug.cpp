@@ -3,15 +3,30 @@
 #include <algorithm>
 
 #include "audio/sound_effects.h"
+#include "game/atlas_images.h"
 #include "game/grid.h"
 #include "game/map.h"
 #include "game/particle.h"
 #include "game/worm.h"
+#include "interface/input_source.h"
 
 namespace
 {
     constexpr int enters_next_cell = 6;
     constexpr int max_dead_age = 19;
+
+    constexpr int frame_size = 24;
+    constexpr int walk_cycle_ticks = 40; // Two frames of half the cycle each.
+    constexpr float death_fade_steps = 20;
+
+    // The sheet's column for a heading: right, down, left, and up for any other.
+    [[nodiscard]] int FrameColumn(ivec2 heading)
+    {
+        if (heading == ivec2(1, 0)) return 0;
+        if (heading == ivec2(0, 1)) return 1;
+        if (heading == ivec2(-1, 0)) return 2;
+        return 3;
+    }
 }
 
 ivec2 Bug::CurrentCell() const
@@ -104,4 +119,16 @@ void CollideBugsWithWorm(std::vector<Bug> &bugs, Worm &worm)
 void RemoveDeadBugs(std::vector<Bug> &bugs)
 {
     std::erase_if(bugs, [](const Bug &bug) {return bug.age > max_dead_age;});
+}
+
+void Bug::Render(Renderer::Data *queue, ivec2 camera) const
+{
+    // The window's tick counter times the walk, so every bug walks in step, paused or not.
+    const std::uint64_t tick = Interface::CurrentInput().GetTickCounter();
+    const int row = tick % walk_cycle_ticks < walk_cycle_ticks / 2 ? 1 : 0;
+    const ivec2 frame = AtlasImages::Global().bug.pos + ivec2(FrameColumn(dir), row) * frame_size;
+    const ivec2 centre = pos * tile_size + tile_size / 2 + dir * step - camera;
+    // A dead bug fades out over its last steps.
+    const float alpha = std::clamp(1 - float(age) / death_fade_steps, 0.0f, 1.0f);
+    Renderer::Quad(queue).Pos(centre.to<float>()).Size(fvec2(frame_size)).Center().Tex(frame.to<float>(), fvec2(frame_size)).Alpha(alpha);
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "foundation/vector.h"
+#include "graphics/renderer.h"
 
 class Map;
 class Worm;
@@ -28,6 +29,10 @@ class Bug
 
     // The bug's next move: may turn back, never into solid tiles. (0,0) to stay.
     [[nodiscard]] ivec2 ChooseDirection(const Map &map) const;
+
+    // Queues the bug's walk frame for its heading, between its cells by its sub-step, faded out after its death.
+    // `camera` is the world pixel at the screen's centre.
+    void Render(Renderer::Data *queue, ivec2 camera) const;
 };
 
 // The first live bug whose current cell is `cell`, or null.

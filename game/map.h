@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "foundation/vector.h"
+#include "graphics/renderer.h"
 #include "game/level_points.h"
 #include "game/multiarray.h"
 #include "game/tile_info.h"
@@ -37,6 +38,10 @@ class Map
 
     // The kind of the tile at a cell clamped into the map: outside cells read like the nearest edge cell.
     [[nodiscard]] const TileInfo &TileInfoAt(ivec2 cell) const;
+
+    // Queues the tiles of the cells a screen of `screen_size` centred on the world pixel `camera` shows, cells
+    // beyond the map repeating its edge. Dirt, walls and deadly tiles take the pieces their neighbours call for.
+    void Render(Renderer::Data *queue, ivec2 camera, ivec2 screen_size) const;
 
     // Values of PickDirection's two flags, so that each call says what it asks for.
     static constexpr bool back_allowed = true, back_forbidden = false;

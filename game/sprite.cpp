@@ -10,12 +10,12 @@ namespace
     {
         return (a % b + b) % b;
     }
+}
 
-    void DrawRegionPart(Renderer::Data *queue, ivec2 pos, ivec2 size, ivec2 tex_pos, float alpha, float beta)
-    {
-        Renderer::Quad(queue).Pos(pos.to<float>()).Size(size.to<float>()).Tex(tex_pos.to<float>(), size.to<float>())
-            .Alpha(alpha).Beta(beta);
-    }
+void DrawRegion(Renderer::Data *queue, ivec2 pos, const SpriteRegions::Region &region, float alpha, float beta)
+{
+    Renderer::Quad(queue).Pos(pos.to<float>()).Size(region.size.to<float>()).Tex(region.pos.to<float>(), region.size.to<float>())
+        .Alpha(alpha).Beta(beta);
 }
 
 void DrawSprite(Renderer::Data *queue, ivec2 cell_pos, const SpriteRegions &regions, ivec2 offset, float alpha, float beta)
@@ -23,13 +23,13 @@ void DrawSprite(Renderer::Data *queue, ivec2 cell_pos, const SpriteRegions &regi
     const ivec2 size = regions.main.size;
     if (regions.whole)
     {
-        DrawRegionPart(queue, cell_pos + offset, size, regions.main.pos, alpha, beta);
+        DrawRegion(queue, cell_pos + offset, regions.main, alpha, beta);
     }
     else
     {
         ivec2 shown(std::max(offset.x, 0), std::max(offset.y, 0));
         ivec2 hidden(std::max(-offset.x, 0), std::max(-offset.y, 0));
-        DrawRegionPart(queue, cell_pos + shown, size - shown - hidden, regions.main.pos + hidden, alpha, beta);
+        DrawRegion(queue, cell_pos + shown, {.pos = regions.main.pos + hidden, .size = size - shown - hidden}, alpha, beta);
     }
 
     if (offset == ivec2(0, 0))
@@ -43,5 +43,5 @@ void DrawSprite(Renderer::Data *queue, ivec2 cell_pos, const SpriteRegions &regi
     ivec2 strip_pos(Mod(std::min(offset.x, 0), size.x), Mod(std::min(offset.y, 0), size.y));
     ivec2 strip_size(offset.x != 0 ? std::abs(offset.x) : size.x, offset.y != 0 ? std::abs(offset.y) : size.y);
     ivec2 tex_start(Mod(-std::max(offset.x, 0), size.x), Mod(-std::max(offset.y, 0), size.y));
-    DrawRegionPart(queue, cell_pos + strip_pos, strip_size, fill->pos + tex_start, alpha, beta);
+    DrawRegion(queue, cell_pos + strip_pos, {.pos = fill->pos + tex_start, .size = strip_size}, alpha, beta);
 }

@@ -22,6 +22,9 @@ struct SpriteRegions
     bool whole = false;
 };
 
+// Queues the atlas rectangle `region` with its top-left corner at `pos`, one texel per pixel.
+void DrawRegion(Renderer::Data *queue, ivec2 pos, const SpriteRegions::Region &region, float alpha = 1, float beta = 1);
+
 // Queues the sprite whose cell has its top-left corner at `cell_pos` (logical pixels): one or two textured quads,
 // each texel on one pixel, with `alpha` and `beta` on every corner.
 void DrawSprite(Renderer::Data *queue, ivec2 cell_pos, const SpriteRegions &regions, ivec2 offset, float alpha, float beta);

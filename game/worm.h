@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "foundation/vector.h"
+#include "graphics/renderer.h"
 
 class Map;
 struct Particle;
@@ -29,6 +30,11 @@ class Worm
 
     // The worm's next move: never back, never onto its own body (the tail's cell included). (0,0) to stay.
     [[nodiscard]] ivec2 ChooseDirection(const Map &map) const;
+
+    // Queues the worm's sprites, each segment shifted along the body by the move counter so the worm glides
+    // between cells, faded out over the first steps after its death. `camera` is the world pixel at the screen's
+    // centre. Segments that share a cell with a neighbour are not drawn.
+    void Render(Renderer::Data *queue, ivec2 camera) const;
 
   private:
     // Whether something holds the worm up; `supported` receives one flag per segment.
