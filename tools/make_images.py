@@ -350,11 +350,12 @@ DIRT_MID = (139, 90, 60)
 DIRT_LIGHT = (159, 111, 56)
 DIRT_RIM = (186, 140, 86)
 
-STONE_LIGHT = (150, 170, 198)
-STONE_MID = (92, 108, 134)
-STONE_FACE = (70, 84, 106)
-STONE_DARK = (44, 52, 68)
-STONE_DEEP = (28, 33, 45)
+# Dark and calm: beyond the map's edge its border walls repeat across the screen, and they must not outshine the level.
+STONE_LIGHT = (98, 112, 138)
+STONE_MID = (66, 77, 97)
+STONE_FACE = (54, 64, 82)
+STONE_DARK = (36, 43, 56)
+STONE_DEEP = (22, 26, 35)
 
 ROCK_LIGHT = (196, 188, 172)
 ROCK_FACE = (146, 138, 126)
@@ -985,7 +986,7 @@ def make_hint_arrow():
             else:
                 inside = abs(px) <= (15.5 - (y + 0.5)) * 0.75
             if inside:
-                arrow.set(x, y, (255, 238, 140))
+                arrow.set(x, y, (255, 246, 180))
     return outline_inner(arrow, (150, 100, 20))
 
 
