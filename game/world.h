@@ -35,6 +35,11 @@ class World
     // the fades. Reads input through `Interface::CurrentInput()` and the engine's mouse record.
     void Tick();
 
+    // Draws the level, then the screen's furniture over it: the worm, the tiles, the bugs and the particles; the tool
+    // frame, the hovered-tile cursor, the vignette and the hint arrows; the fade; the panel, the button bars, the
+    // level's title and message; last the mouse pointer. Queues everything on the engine's renderer.
+    void Render() const;
+
     // The whole worm has been pulled into the exit: its tail is on the exit cell. Never for a worm without
     // segments or a level without an exit.
     [[nodiscard]] bool WormInsideExit() const;

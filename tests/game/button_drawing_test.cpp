@@ -6,38 +6,13 @@
 #include "game/button.h"
 #include "game/button_list.h"
 #include "game/hud_buttons.h"
-#include "graphics/font.h"
 #include "tests/game/player_hand.h"
-#include "tests/game/queued_quads.h"
-#include "tests/support/gl_context.h"
 
 using QueuedQuads::Quad;
 
 namespace
 {
-    struct ButtonDrawing : PlayerHand::Fixture
-    {
-        TestSupport::GlContext gl;
-        Graphics::ShaderConfig config{150};
-        Renderer renderer{1024, config};
-        Graphics::Font font; // Every character 6 pixels wide.
-        Engine::ScopedObjects objects{{.renderer = &renderer, .font = &font, .mouse = &mouse}};
-
-        ButtonDrawing()
-        {
-            font.ascent = 10;
-            font.descent = 3;
-            font.line_skip = 15;
-            font.default_glyph = {.texture_pos = {1, 2}, .size = {5, 9}, .offset = {0, -9}, .advance = 6};
-        }
-
-        std::vector<Quad> TakeQuads()
-        {
-            std::vector<Quad> ret = QueuedQuads::Read(*renderer.GetData());
-            renderer.GetData()->count = 0;
-            return ret;
-        }
-    };
+    using ButtonDrawing = PlayerHand::DrawingFixture;
 
     // An expected textured quad: where it lies, and which part of the atlas it shows.
     struct Sprite

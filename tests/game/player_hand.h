@@ -3,13 +3,19 @@
 // read back from the audio layer.
 #pragma once
 
+#include <vector>
+
 #include "game/atlas_images.h"
 #include "game/engine.h"
 #include "game/hud_buttons.h"
+#include "graphics/font.h"
+#include "graphics/renderer.h"
 #include "interface/input_table.h"
 #include "interface/mouse.h"
 #include "tests/game/creatures.h"
+#include "tests/game/queued_quads.h"
 #include "tests/game/test_atlas.h"
+#include "tests/support/gl_context.h"
 
 namespace PlayerHand
 {
@@ -60,5 +66,32 @@ namespace PlayerHand
         void Release(Interface::InputButton button) {input.Release(button);}
         // A press and release of a key in the current tick.
         void Tap(Interface::InputButton button) {Press(button); Release(button);}
+    };
+
+    // With a real renderer to draw on and a font whose every character is 6 pixels wide: drawing tests read back
+    // the quads queued on it.
+    struct DrawingFixture : Fixture
+    {
+        TestSupport::GlContext gl;
+        Graphics::ShaderConfig config{150};
+        Renderer renderer{8192, config};
+        Graphics::Font font;
+        Engine::ScopedObjects objects{{.renderer = &renderer, .font = &font, .mouse = &mouse}};
+
+        DrawingFixture()
+        {
+            font.ascent = 10;
+            font.descent = 3;
+            font.line_skip = 15;
+            font.default_glyph = {.texture_pos = {1, 2}, .size = {5, 9}, .offset = {0, -9}, .advance = 6};
+        }
+
+        // The quads queued since the last call; the queue is left empty.
+        std::vector<QueuedQuads::Quad> TakeQuads()
+        {
+            std::vector<QueuedQuads::Quad> ret = QueuedQuads::Read(*renderer.GetData());
+            renderer.GetData()->count = 0;
+            return ret;
+        }
     };
 }
