@@ -54,7 +54,7 @@ namespace
 void Worm::Render(Renderer::Data *queue, ivec2 camera) const
 {
     // A dead worm fades out over its first death steps.
-    float alpha = std::max(0.0f, 1 - float(death_timer) / death_fade_steps);
+    const float alpha = std::max(0.0f, 1 - float(death_timer) / death_fade_steps);
     if (alpha <= 0)
         return;
 
@@ -65,9 +65,9 @@ void Worm::Render(Renderer::Data *queue, ivec2 camera) const
     const ivec2 fall(0, int(fall_offset));
     for (int i = 0; i < count; i++)
     {
-        ivec2 pos = segments[std::size_t(i)] * tile_size - camera + fall;
-        ivec2 incoming = i > 0 ? segments[std::size_t(i)] - segments[std::size_t(i - 1)] : ivec2(0, 0);
-        ivec2 outgoing = i < count - 1 ? segments[std::size_t(i + 1)] - segments[std::size_t(i)] : incoming;
+        const ivec2 pos = segments[std::size_t(i)] * tile_size - camera + fall;
+        const ivec2 incoming = i > 0 ? segments[std::size_t(i)] - segments[std::size_t(i - 1)] : ivec2(0, 0);
+        const ivec2 outgoing = i < count - 1 ? segments[std::size_t(i + 1)] - segments[std::size_t(i)] : incoming;
         // A segment that shares its cell with a neighbour is hidden under it.
         if ((i > 0 && incoming == ivec2(0, 0)) || (i < count - 1 && outgoing == ivec2(0, 0)))
             continue;
@@ -82,7 +82,7 @@ void Worm::Render(Renderer::Data *queue, ivec2 camera) const
         ivec2 dir;
         if (i == 0)
         {
-            // The tail leads into the body; the strip behind it towards the next segment shows body.
+            // The tail trails the body: when it lags behind, the strip it leaves towards the next segment shows body.
             dir = outgoing;
             regions.main = region(TailCell(dir));
             regions.whole = true;
