@@ -1,6 +1,7 @@
 #include "foundation/crash_handlers.h"
 
 #include <csignal>
+#include <cstdlib>
 #include <exception>
 
 #include "foundation/error.h"
@@ -26,7 +27,9 @@ void OnSignal(int signal_number)
     {
       case SIGINT:
       case SIGTERM:
-        ExitProgram(0);
+        // A quiet, normal end, at once: the signal may arrive anywhere, inside an allocation or a driver's lock too,
+        // where the at-exit destructors that `ExitProgram` runs would wait forever for that lock.
+        std::_Exit(0);
       // An abort is a failure (a failed assertion, a corrupted heap), never a normal exit.
       case SIGABRT:
         HardError("Signal: Abort.");

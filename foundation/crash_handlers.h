@@ -5,7 +5,8 @@
 // handler. With `once`, does nothing when that was done already.
 void InstallCrashHandlers(bool once);
 
-// Interrupt and termination end the process quietly with status 0; every other signal is a fatal error.
+// Interrupt and termination end the process quietly with status 0, at once (no at-exit work, which could deadlock
+// in a signal handler); every other signal is a fatal error.
 [[noreturn]] void OnSignal(int signal_number);
 // Reports the exception in flight, if any, as a fatal error.
 [[noreturn]] void OnTerminate();

@@ -2,6 +2,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <exception>
+#include <iostream>
 #include <stdexcept>
 
 #include <sys/mman.h>
@@ -39,6 +40,22 @@ TEST_CHILD_SCENARIO(signal_int)
 
 TEST_CHILD_SCENARIO(signal_term)
 {
+    std::raise(SIGTERM);
+}
+
+namespace
+{
+    struct SaysGoodbyeAtExit
+    {
+        ~SaysGoodbyeAtExit() {std::cerr << "destroyed at exit";}
+    };
+}
+
+// The termination signal ends the process at once: at-exit work, which could wait forever on a lock the
+// interrupted code holds, does not run.
+TEST_CHILD_SCENARIO(signal_term_skips_work_at_exit)
+{
+    static SaysGoodbyeAtExit goodbye;
     std::raise(SIGTERM);
 }
 

@@ -29,6 +29,7 @@ TEST(CrashHandlers, StatusAndStandardErrorText)
         Case{"signal_unknown", 1, "Signal: Unknown."},
         Case{"signal_int", 0, ""},
         Case{"signal_term", 0, ""},
+        Case{"signal_term_skips_work_at_exit", 0, ""},
         Case{"reinstall_forced", 0, ""},
         Case{"uncaught_error", 1, "Exception:\nUnable to open file `x.txt`."},
         Case{"uncaught_logic_error", 1, "Exception:\nBroken rule."},
