@@ -7,11 +7,11 @@
 #include "game/engine.h"
 #include "game/mouse_pointer.h"
 #include "game/performance_overlay.h"
-#include "graphics/font.h"
 #include "interface/fps_counter.h"
 #include "interface/input_table.h"
 #include "interface/mouse.h"
 #include "tests/game/queued_quads.h"
+#include "tests/game/spelling_font.h"
 #include "tests/game/test_atlas.h"
 #include "tests/support/gl_context.h"
 
@@ -24,8 +24,7 @@ namespace
         TestSupport::GlContext gl;
         Graphics::ShaderConfig config{150};
         Renderer renderer{256, config};
-        // Every printable character has a glyph of its own: its texture x is its code, so the queue spells the text.
-        Graphics::Font font;
+        Graphics::Font font = SpellingFont::Make();
         Mouse mouse;
         Interface::InputTable input;
         Interface::ScopedInputSource input_scope{input};
@@ -35,11 +34,6 @@ namespace
 
         PointerAndOverlay()
         {
-            font.ascent = 10;
-            font.descent = 3;
-            font.line_skip = 15;
-            for (char32_t ch = 32; ch < 127; ch++)
-                font.glyphs[ch] = {.texture_pos = {int(ch), 0}, .size = {5, 7}, .offset = {0, -7}, .advance = 6};
             AtlasImages::Global() = TestAtlas::Loaded();
             PerformanceOverlayShown() = false;
         }
@@ -98,14 +92,12 @@ TEST_F(PointerAndOverlay, TheOverlayShowsTheRatesInTheTopLeftCornerAtHalfAlpha)
     PerformanceOverlayShown() = true;
     DrawPerformanceOverlay();
     std::vector<QueuedQuads::Quad> quads = TakeQuads();
-    std::string spelled;
     for (const QueuedQuads::Quad &quad : quads)
     {
-        spelled += char(quad.tex_top_left.x);
         EXPECT_EQ(quad.color, fvec4(1, 1, 1, 0));
         EXPECT_EQ(quad.factors, fvec3(0, 0.5f, 1)) << "white from the glyphs' alpha, at half of it";
     }
-    EXPECT_EQ(spelled, "TPS: 60" "FPS: 144" "Press [F1] to hide this");
+    EXPECT_EQ(SpellingFont::Spell(quads), "TPS: 60" "FPS: 144" "Press [F1] to hide this");
 
     // Three lines from the screen's top-left corner: the first glyph's top lies at the ascent less its height.
     ASSERT_EQ(quads.size(), 7u + 8u + 23u);

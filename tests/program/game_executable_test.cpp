@@ -2,8 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -47,18 +50,24 @@ namespace
             if (!first_sound)
                 fs::remove(dir.Path() / "assets/sounds/bait.wav"); // The first name in the sound table's order.
             fs::copy_file(repository / "assets/theme.ogg", dir.Path() / "assets/theme.ogg");
-            // Only reserves the glyphs' area; an image beside it keeps the folder from being empty without it.
+            // Blank stand-ins of the game's images; "font_storage.png" only reserves the glyphs' area.
             if (font_storage)
                 Graphics::Image(ivec2(256, 128)).SaveToFile((dir.Path() / "assets/_images/font_storage.png").string());
-            Graphics::Image(ivec2(8, 8)).SaveToFile((dir.Path() / "assets/_images/other.png").string());
+            for (const char *name : {"worm", "tiles", "vignette", "panel", "button", "button_icons", "button_subscripts",
+                "cursor", "mouse_pointer", "bug", "hint_arrow"})
+                Graphics::Image(ivec2(24, 12)).SaveToFile((dir.Path() / "assets/_images" / (std::string(name) + ".png")).string());
+            // The menu counts the levels; it reads none.
+            dir.Write("assets/levels/1.json", "{}");
+
         }
 
-        [[nodiscard]] TestSupport::ChildResult Run(std::vector<std::string> env = {}) const
+        [[nodiscard]] TestSupport::ChildResult Run(std::vector<std::string> env = {}, std::function<bool()> terminate_when = {}) const
         {
             Write();
             // The C library reads the first entry of a name: what the case gives wins over the defaults.
             env.insert(env.end(), headless.begin(), headless.end());
-            return TestSupport::RunProgram(DELVINGER_GAME, {}, env, {.working_directory = dir.Path().string()});
+            return TestSupport::RunProgram(DELVINGER_GAME, {}, env,
+                {.working_directory = dir.Path().string(), .timeout_seconds = 60, .terminate_when = std::move(terminate_when)});
         }
     };
 
@@ -146,4 +155,27 @@ TEST(GameExecutable, StartUpFailuresStopItWithTheFirstMissingPieceInStartUpOrder
         EXPECT_EQ(result.err, FatalOutput(c.message));
         EXPECT_EQ(result.out, "");
     }
+}
+
+TEST(GameExecutable, WithCompleteAssetsItRunsUntilTerminatedAndLeavesTheAtlasCache)
+{
+    PreparedAssets assets;
+    const fs::path atlas_image = assets.dir.Path() / "assets/atlas.png", atlas_desc = assets.dir.Path() / "assets/atlas.refl";
+    // The cache is written during the start-up; the menu then runs a while before the signal.
+    std::optional<std::chrono::steady_clock::time_point> cached_at;
+    TestSupport::ChildResult result = assets.Run({}, [&]
+    {
+        if (!cached_at && fs::exists(atlas_image) && fs::exists(atlas_desc))
+            cached_at = std::chrono::steady_clock::now();
+        return cached_at && std::chrono::steady_clock::now() - *cached_at > std::chrono::seconds(3);
+    });
+    EXPECT_TRUE(result.terminated);
+    EXPECT_FALSE(result.timed_out);
+    EXPECT_TRUE(result.exited);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.out, "");
+    EXPECT_GT(fs::file_size(atlas_image), 0u);
+    EXPECT_NE(TestSupport::ReadWholeFile(atlas_desc).find("font_storage.png"), std::string::npos);
+    EXPECT_FALSE(fs::exists(assets.dir.Path() / "progress.txt")) << "the menu saves nothing";
 }
