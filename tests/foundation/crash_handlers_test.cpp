@@ -29,7 +29,6 @@ TEST(CrashHandlers, StatusAndStandardErrorText)
         Case{"signal_unknown", 1, "Signal: Unknown."},
         Case{"signal_int", 0, ""},
         Case{"signal_term", 0, ""},
-        Case{"signal_term_skips_work_at_exit", 0, ""},
         Case{"reinstall_forced", 0, ""},
         Case{"uncaught_error", 1, "Exception:\nUnable to open file `x.txt`."},
         Case{"uncaught_logic_error", 1, "Exception:\nBroken rule."},
@@ -47,6 +46,15 @@ TEST(CrashHandlers, StatusAndStandardErrorText)
         EXPECT_EQ(result.err, c.message.empty() ? "" :
             "Unable to show a message box! Printing the content instead:\n### Error ###\nError: " + c.message + "\n");
     }
+}
+
+TEST(CrashHandlers, TerminationEndsAtOnceWithoutWorkAtExit)
+{
+    auto result = TestSupport::RunScenario("signal_term_skips_work_at_exit");
+    ASSERT_FALSE(result.timed_out);
+    EXPECT_TRUE(result.exited);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.err, "");
 }
 
 TEST(CrashHandlers, SecondInstallationOnlyWhenForced)

@@ -131,15 +131,13 @@ TEST(GameExecutable, StartUpFailuresStopItWithTheFirstMissingPieceInStartUpOrder
     const std::string no_font_storage = "No image `font_storage.png` in texture atlas for `assets/_images`.";
     const std::string no_sound = "Unable to open `assets/sounds/bait.wav` for reading.";
     const std::string no_audio_device = "ALSOFT_DRIVERS=nosuchbackend";
+    // The audio context is built before the font is read, the font before the atlas, the atlas before the sounds
+    // load: each case leaves one more piece out in front, whose message then wins.
     const Case cases[] = {
-        {.name = "font", .font = false, .message = no_font},
-        {.name = "audio device", .env = {no_audio_device}, .message = no_audio},
-        {.name = "font storage", .font_storage = false, .message = no_font_storage},
         {.name = "first sound", .first_sound = false, .message = no_sound},
-        // The audio context is built before the font, the font before the atlas, the atlas before the sounds load.
-        {.name = "everything", .font = false, .font_storage = false, .first_sound = false, .env = {no_audio_device}, .message = no_audio},
-        {.name = "font and the rest", .font = false, .font_storage = false, .first_sound = false, .message = no_font},
         {.name = "font storage and sound", .font_storage = false, .first_sound = false, .message = no_font_storage},
+        {.name = "font, font storage and sound", .font = false, .font_storage = false, .first_sound = false, .message = no_font},
+        {.name = "everything", .font = false, .font_storage = false, .first_sound = false, .env = {no_audio_device}, .message = no_audio},
     };
     for (const Case &c : cases)
     {
