@@ -106,6 +106,23 @@ namespace
         state.SetItemsProcessed(std::int64_t(state.iterations()) * tiles_per_layer);
     }
 
+    // What no reader of these values can beat: one byte of every value of the layer read, nothing else done. A value is
+    // 56 bytes, so a 1024×1024 layer is 56 MB of memory to stream.
+    void LayersMemoryFloor(benchmark::State &state)
+    {
+        std::string missing;
+        Json::Value map = Json::Parse(Bench::TileMapDocument(missing).c_str(), Bench::document_nesting_limit);
+        const Json::Array &data = TileMap::GetLayer(Json::View(map), "mid").Member("data").GetArray();
+        for (auto _ : state)
+        {
+            std::size_t sum = 0;
+            for (const Json::Value &value : data)
+                sum += value.variant.index();
+            benchmark::DoNotOptimize(sum);
+        }
+        state.SetItemsProcessed(std::int64_t(state.iterations()) * tiles_per_layer);
+    }
+
     void LayersNlohmann(benchmark::State &state)
     {
         std::string missing;
@@ -190,6 +207,7 @@ namespace
     }
 
     BENCHMARK(LayersDelvinger)->Name("tile_layers/delvinger")->Unit(benchmark::kMillisecond);
+    BENCHMARK(LayersMemoryFloor)->Name("tile_layers/memory_floor")->Unit(benchmark::kMillisecond);
     BENCHMARK(LayersNlohmann)->Name("tile_layers/nlohmann")->Unit(benchmark::kMillisecond);
     BENCHMARK(LevelDelvinger)->Name("level_load/delvinger")->Unit(benchmark::kMicrosecond);
     BENCHMARK(LevelNlohmann)->Name("level_load/nlohmann")->Unit(benchmark::kMicrosecond);
@@ -199,7 +217,8 @@ namespace
         Bench::Compare({
             .title = "Tile and point layers of a parsed 1024×1024 map (tiles)",
             .subject = "tile_layers/delvinger",
-            .references = {{"nlohmann/json, a plain loop over its DOM", "tile_layers/nlohmann"}},
+            .references = {{"nlohmann/json, a plain loop over its DOM", "tile_layers/nlohmann"},
+                {"one byte of every value read, nothing else done: the memory's floor", "tile_layers/memory_floor"}},
             .target = 2,
         });
         Bench::Compare({

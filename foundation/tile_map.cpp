@@ -1,5 +1,8 @@
 #include "foundation/tile_map.h"
 
+#include <algorithm>
+#include <array>
+
 #include "foundation/error.h"
 
 namespace TileMap
@@ -64,12 +67,21 @@ namespace TileMap
             Error("Expected the layer of size ", ret.size, " to have exactly ", tile_count, " tiles.");
 
         // Read straight from the array: an element's view, with its path, is made only to report a tile that is not
-        // an integer.
+        // an integer. The tiles are appended in runs from a small buffer: appended one by one, each tile waited for
+        // the vector's end to be stored and read back, in a loop otherwise bound by reading the values.
         ret.tiles.reserve(data_count);
-        for (const Json::Value &element : data.GetArray())
+        const Json::Value *values = data.GetArray().data();
+        constexpr std::size_t run_length = 256;
+        std::array<std::int32_t, run_length> run;
+        for (std::size_t first = 0; first < data_count; first += run_length)
         {
-            const std::int32_t *tile = std::get_if<std::int32_t>(&element.variant);
-            ret.tiles.push_back(tile ? *tile : data.Element(std::int32_t(ret.tiles.size())).GetInteger());
+            std::size_t count = std::min(run_length, data_count - first);
+            for (std::size_t i = 0; i < count; i++)
+            {
+                const std::int32_t *tile = std::get_if<std::int32_t>(&values[first + i].variant);
+                run[i] = tile ? *tile : data.Element(std::int32_t(first + i)).GetInteger();
+            }
+            ret.tiles.insert(ret.tiles.end(), run.begin(), run.begin() + std::ptrdiff_t(count));
         }
         return ret;
     }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 
 #include "foundation/tile_map.h"
 #include "tests/support/error_message.h"
@@ -78,6 +79,31 @@ TEST(TileMapLayers, TileLayer)
         SCOPED_TRACE(c.layer);
         EXPECT_EQ(ErrorOn(R"({"layers": [{"name": "L", )" + c.layer + "}]}",
             [](const Json::View &root){(void)TileMap::LoadTileLayer(TileMap::GetLayer(root, "L"));}), c.message);
+    }
+}
+
+// A layer longer than the runs the reader copies tiles in: every value lands at its index, and a tile that is not an
+// integer is named wherever it stands, at the edges of a run too.
+TEST(TileMapLayers, LongTileLayer)
+{
+    constexpr int width = 30, height = 20;
+    auto text = [&](int bad_index)
+    {
+        std::string data;
+        for (int k = 0; k < width * height; k++)
+            data += (k ? "," : "") + (k == bad_index ? std::string("true") : std::to_string(k * 7 - 1000));
+        return R"({"layers": [{"name": "L", "type": "tilelayer", "width": 30, "height": 20, "data": [)" + data + "]}]}";
+    };
+    Json::Value doc = Json::Parse(text(-1).c_str(), 32);
+    TileMap::TileLayer layer = TileMap::LoadTileLayer(TileMap::GetLayer(Json::View(doc), "L"));
+    ASSERT_EQ(layer.tiles.size(), std::size_t(width * height));
+    for (int k = 0; k < width * height; k++)
+        ASSERT_EQ(layer.tiles[std::size_t(k)], k * 7 - 1000) << k;
+
+    for (int bad_index : {0, 255, 256, 511, 512, width * height - 1})
+    {
+        EXPECT_EQ(ErrorOn(text(bad_index), [](const Json::View &root){(void)TileMap::LoadTileLayer(TileMap::GetLayer(root, "L"));}),
+            "Expected JSON element `layers[0].data[" + std::to_string(bad_index) + "]` to be an integer.");
     }
 }
 
