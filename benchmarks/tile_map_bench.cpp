@@ -1,21 +1,19 @@
 // The tile and point layers read from a parsed large map, and a whole level through the game's loader, against
 // nlohmann/json's DOM read by a plain loop with the same checks.
-#include <cstdlib>
-#include <filesystem>
+#include <algorithm>
 #include <fstream>
 #include <limits>
 #include <sstream>
 #include <stdexcept>
 
-#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "benchmarks/comparison.h"
 #include "benchmarks/documents.h"
+#include "benchmarks/full_size_level.h"
 #include "foundation/json.h"
 #include "foundation/json_view.h"
 #include "foundation/tile_map.h"
-#include "game/level_files.h"
 #include "game/map.h"
 
 namespace
@@ -135,58 +133,9 @@ namespace
         state.SetItemsProcessed(std::int64_t(state.iterations()) * tiles_per_layer);
     }
 
-    // A full-size level as the tile-map editor saves it: 40×20 cells with a rock border, the worm's start, the exit
-    // and ten bugs.
-    std::string FullSizeLevel()
-    {
-        constexpr int width = 40, height = 20;
-        std::string data;
-        for (int y = 0; y < height; y++)
-        for (int x = 0; x < width; x++)
-        {
-            bool border = x == 0 || y == 0 || x == width - 1 || y == height - 1;
-            fmt::format_to(std::back_inserter(data), "{}{}", data.empty() ? "" : ",", border ? 2 : (x * 7 + y * 3) % 5 == 0 ? 0 : 1);
-        }
-        std::string objects = R"({"name":"Start{len=12, dir=right, dirt=3, bait=2, rev=1}","point":true,"x":30,"y":30},)"
-            R"({"name":"Exit{dir=left}","point":true,"x":450,"y":210})";
-        for (int i = 0; i < 10; i++)
-            objects += fmt::format(R"(,{{"name":"Bug{{dir={}}}","point":true,"x":{},"y":{}}})", i % 2 ? "left" : "right", 60 + i * 36, 102);
-        return fmt::format(R"({{"height":{1},"layers":[{{"data":[{2}],"height":{1},"name":"mid","type":"tilelayer","width":{0}}},)"
-            R"({{"name":"obj","objects":[{3}],"type":"objectgroup"}}],"tileheight":12,"tilewidth":12,"width":{0}}})",
-            width, height, data, objects);
-    }
-
-    // A working folder holding the level as "assets/levels/1.json" while a benchmark runs in it.
-    class LevelFolder
-    {
-        std::filesystem::path old_path = std::filesystem::current_path();
-        std::filesystem::path path;
-
-      public:
-        LevelFolder()
-        {
-            std::string name = (std::filesystem::temp_directory_path() / "delvinger_bench_XXXXXX").string();
-            if (!mkdtemp(name.data()))
-                throw std::runtime_error("Unable to make a temporary folder.");
-            path = name;
-            std::filesystem::create_directories(path / "assets/levels");
-            std::ofstream(path / "assets/levels/1.json") << FullSizeLevel();
-            std::filesystem::current_path(path);
-            ForgetLevelCount();
-        }
-        LevelFolder(const LevelFolder &) = delete;
-        LevelFolder &operator=(const LevelFolder &) = delete;
-        ~LevelFolder()
-        {
-            ForgetLevelCount();
-            std::filesystem::current_path(old_path);
-            std::filesystem::remove_all(path);
-        }
-    };
-
     void LevelDelvinger(benchmark::State &state)
     {
-        LevelFolder folder;
+        Bench::LevelFolder folder;
         for (auto _ : state)
             benchmark::DoNotOptimize(Map(0));
         state.SetItemsProcessed(std::int64_t(state.iterations()));
@@ -194,7 +143,7 @@ namespace
 
     void LevelNlohmann(benchmark::State &state)
     {
-        LevelFolder folder;
+        Bench::LevelFolder folder;
         for (auto _ : state)
         {
             std::ostringstream text;

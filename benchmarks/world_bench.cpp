@@ -1,0 +1,242 @@
+// A full-size level's world, ticked and drawn with the game's engine objects: one tick against its budget of 1% of a
+// 60 Hz frame, and one frame's drawing queued on the renderer against 10% of it. The window is an offscreen one
+// (llvmpipe) and the sound device the null one (benchmarks/headless.h).
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "audio/context.h"
+#include "audio/playing_sources.h"
+#include "audio/sound_effects.h"
+#include "benchmarks/comparison.h"
+#include "benchmarks/full_size_level.h"
+#include "benchmarks/headless.h"
+#include "benchmarks/temp_folder.h"
+#include "foundation/random.h"
+#include "foundation/readonly_data.h"
+#include "game/atlas_images.h"
+#include "game/engine.h"
+#include "game/hud_buttons.h"
+#include "game/logical_screen.h"
+#include "game/world.h"
+#include "graphics/dummy_vertex_array.h"
+#include "graphics/font.h"
+#include "graphics/font_atlas.h"
+#include "graphics/font_file.h"
+#include "graphics/gl_state.h"
+#include "graphics/renderer.h"
+#include "graphics/texture.h"
+#include "graphics/texture_atlas.h"
+#include "interface/input_table.h"
+#include "interface/mouse.h"
+#include "interface/window.h"
+#include "program/screen_projection.h"
+
+namespace
+{
+    constexpr double frame_seconds = 1.0 / 60;
+    // A level's first 20 seconds, then it starts again.
+    constexpr int ticks_per_level = 1200;
+    // Room for a whole frame, so that queueing one never draws part of it on the way.
+    constexpr int queue_triangles = 1 << 16;
+
+    const std::string assets = DELVINGER_SOURCE_DIR "/assets/";
+
+    Interface::WindowSettings WindowSettings()
+    {
+        Interface::WindowSettings ret;
+        ret.gl_major = 3;
+        ret.gl_minor = 2;
+        ret.gl_profile = Interface::GlProfile::core;
+        ret.vsync = Interface::VSync::disabled;
+        return ret;
+    }
+
+    // The engine objects as the program's start-up builds them, the input and mouse a tick reads, and the level.
+    struct Scene
+    {
+        bool drivers_chosen = [] {Bench::ChooseHeadlessDrivers(); return true;}();
+        Interface::Window window{"DELVINGER benchmark", ivec2(960, 540), Interface::FullscreenMode::windowed, WindowSettings()};
+        Graphics::DummyVertexArray dummy_vertex_array;
+        Audio::Context::Attributes no_attributes;
+        Audio::Context audio_context{no_attributes};
+        Graphics::ShaderConfig shader_config{150};
+        Graphics::FontFile font_file{Stream::ReadOnlyData::File(assets + "Murkle15.ttf"), ivec2(0, 15), 0};
+        Graphics::Font font;
+        Bench::TempFolder cache; // For the atlas's cache files, so that the game's own stay as they are.
+        Graphics::TextureAtlas atlas{ivec2(1024, 1024), assets + "_images", (cache.Path() / "atlas.png").string(),
+            (cache.Path() / "atlas.refl").string(), true};
+        Graphics::Texture texture;
+        Renderer renderer{queue_triangles, shader_config};
+        Mouse mouse;
+        Interface::InputTable input;
+        Interface::ScopedInputSource input_scope{input};
+        Engine::ScopedObjects objects{{.renderer = &renderer, .font = &font, .atlas = &atlas, .mouse = &mouse}};
+        Map level = [] {Bench::LevelFolder folder; return Map(0);}();
+
+        Scene()
+        {
+            // The glyphs of characters 0-127 go where "font_storage.png" keeps room for them, as in the game.
+            const Graphics::TextureAtlas::ImageDesc &storage = atlas.Get("font_storage.png");
+            Graphics::GlyphRanges ranges{.ranges = {{0, 127}}, .needs_normalizing = true};
+            constexpr int light_rendering = 32;
+            const Graphics::FontAtlasEntry entries[] = {{.font = &font, .file = &font_file, .ranges = &ranges, .render_flags = light_rendering, .atlas_flags = 0}};
+            Graphics::MakeFontAtlas(atlas.GetImage(), storage.pos, storage.size, entries, true);
+            texture.SetWrap(GL_CLAMP_TO_EDGE);
+            texture.SetFilter(GL_NEAREST);
+            texture.SetImage(atlas.GetImage());
+            Graphics::EnablePremultipliedBlending();
+            renderer.SetTexture(texture);
+            renderer.SetMatrix(ScreenProjection(logical_screen_size));
+            AtlasImages::Global().Load(atlas, ".png");
+            LoadSounds(assets + "sounds/", 1, Audio::Format::wav);
+            RandomGenerator().seed(1);
+        }
+        ~Scene() {GlobalPlayingSources().clear();}
+
+        // The level as the game screen starts it, running at the faster of the two speeds.
+        void Start(World &world) const
+        {
+            world = World();
+            world.map = level;
+            world.worm.segments.assign(std::size_t(level.points.worm_length), level.points.start_cell);
+            for (const LevelPoints::BugStart &bug : level.points.bugs)
+                world.bugs.push_back({.pos = bug.cell, .dir = bug.dir});
+            HudButtons::PlayPause().checked = false;
+            HudButtons::GameSpeed().checked = false;
+        }
+
+        // One tick of the program's game screen: the tick's input, the world, then the finished sounds released.
+        void Tick(World &world)
+        {
+            input.NextTick();
+            world.Tick();
+            CleanupSources(GlobalPlayingSources());
+        }
+    };
+
+    // Built at the first use and kept for the run; when it cannot be built, the benchmark is skipped with the error
+    // and the result is null.
+    Scene *SceneFor(benchmark::State &state)
+    {
+        static std::string error;
+        static const std::unique_ptr<Scene> scene = []() -> std::unique_ptr<Scene>
+        {
+            try
+            {
+                return std::make_unique<Scene>();
+            }
+            catch (const std::exception &e)
+            {
+                error = e.what();
+                return nullptr;
+            }
+        }();
+        if (!scene)
+            state.SkipWithError(error.c_str());
+        return scene.get();
+    }
+
+    // Ticks a world through its level, starting it again after `ticks_per_level` or when it would change levels.
+    class LevelRun
+    {
+        Scene &scene;
+        int ticks = 0;
+
+      public:
+        World world;
+
+        explicit LevelRun(Scene &scene) : scene(scene) {scene.Start(world);}
+
+        // Returns whether the level started again before the tick.
+        bool Tick()
+        {
+            bool restart = ticks == ticks_per_level || world.LevelChangePending();
+            if (restart)
+            {
+                scene.Start(world);
+                ticks = 0;
+            }
+            scene.Tick(world);
+            ticks++;
+            return restart;
+        }
+    };
+
+    void WorldTick(benchmark::State &state)
+    {
+        Scene *scene = SceneFor(state);
+        if (!scene)
+            return;
+        LevelRun run(*scene);
+        std::uint64_t steps = 0;
+        std::size_t particles = 0;
+        for (auto _ : state)
+        {
+            std::uint64_t before = run.world.map.steps;
+            if (run.Tick())
+                before = 0;
+            steps += run.world.map.steps - before;
+            particles += run.world.particles.size();
+        }
+        state.SetItemsProcessed(std::int64_t(steps));
+        state.counters["particles"] = double(particles) / double(state.iterations());
+    }
+
+    // A frame of a level some seconds in, so that the worm has dug, the bugs walk and particles fly.
+    void WorldFrame(benchmark::State &state, bool draw)
+    {
+        Scene *scene = SceneFor(state);
+        if (!scene)
+            return;
+        LevelRun run(*scene);
+        for (int tick = 0; tick < 300; tick++)
+            run.Tick();
+        Renderer::Data &queue = *scene->renderer.GetData();
+        queue.count = 0;
+        int triangles = 0;
+        for (auto _ : state)
+        {
+            run.world.Render();
+            triangles = queue.count;
+            if (draw)
+            {
+                scene->renderer.Finish();
+                scene->window.SwapBuffers();
+            }
+            else
+            {
+                // Queue only: what was queued is dropped.
+                benchmark::DoNotOptimize(queue.vertices.data());
+                queue.count = 0;
+            }
+        }
+        state.counters["triangles"] = triangles;
+    }
+
+    BENCHMARK(WorldTick)->Name("world/tick")->Unit(benchmark::kMicrosecond);
+    BENCHMARK_CAPTURE(WorldFrame, queued, false)->Name("world/frame_queued")->Unit(benchmark::kMicrosecond);
+    BENCHMARK_CAPTURE(WorldFrame, drawn, true)->Name("world/frame_drawn")->Unit(benchmark::kMicrosecond);
+
+    [[maybe_unused]] const bool compared = []
+    {
+        Bench::Compare({
+            .title = "A full-size level's world tick: 40×20 cells, a worm of 20, ten bugs, particles (simulation steps)",
+            .subject = "world/tick",
+            .references = {{"1% of a 60 Hz frame:", "", frame_seconds / 100}},
+            .target = 1,
+        });
+        Bench::Compare({
+            .title = "One frame of that level queued on the renderer",
+            .subject = "world/frame_queued",
+            .references = {{"10% of a 60 Hz frame:", "", frame_seconds / 10}},
+            .target = 1,
+        });
+        Bench::Compare({
+            .title = "The same frame queued and drawn on the offscreen context (llvmpipe), swap included",
+            .subject = "world/frame_drawn",
+            .references = {{"10% of a 60 Hz frame:", "", frame_seconds / 10}},
+        });
+        return true;
+    }();
+}
