@@ -224,6 +224,9 @@ TEST(InputStream, ReadCharDecodesUtf8AndReplacesMalformedInput)
         Case{"\x80\x80" "A", 0xFFFD, 2},
         Case{"\xC3", 0xFFFD, 1},
         Case{"\xF8\x80\x80", 0xFFFD, 3},
+        // F8 to FF never start a sequence, even followed by three continuation bytes; those are skipped with them.
+        Case{"\xF8\x88\x80\x80" "A", 0xFFFD, 4},
+        Case{"\xFF\xBF\xBF\xBF", 0xFFFD, 4},
         Case{"\xE2", 0xFFFD, 1},
         Case{"\xC0\x80", 0, 2},             // Overlong forms are returned as decoded.
         Case{"\xED\xA0\x80", 0xD800, 3},    // So are surrogates,

@@ -213,6 +213,30 @@ TEST_F(Worms, DiggingSparesTheBorderAndTheHeadLeavesTheMap)
     EXPECT_EQ(level.worm.segments, (std::vector<ivec2>{{4, 1}, {5, 1}, {6, 1}}));
 }
 
+// Only the inner area is dug: on every side the head goes through the border's dirt and leaves it whole.
+TEST_F(Worms, DiggingSparesEveryBorder)
+{
+    struct Case {const char *side; std::vector<std::string> rows; ivec2 start_dir, inner, border;};
+    for (const Case &c : {
+        Case{"right", {"####", "#Sdd", "####"}, {1, 0}, {2, 1}, {3, 1}},
+        Case{"left", {"####", "ddS#", "####"}, {-1, 0}, {1, 1}, {0, 1}},
+        Case{"top", {"#d#", "#d#", "#S#", "###"}, {0, -1}, {1, 1}, {1, 0}},
+        Case{"bottom", {"###", "#S#", "#d#", "#d#"}, {0, 1}, {1, 2}, {1, 3}},
+    })
+    {
+        SCOPED_TRACE(c.side);
+        Level level(c.rows, c.start_dir);
+        for (int step = 0; step < 200 && !level.worm.left_map; step++)
+        {
+            level.Step();
+            TakePlayed();
+        }
+        EXPECT_TRUE(level.worm.left_map);
+        EXPECT_EQ(level.map.tiles.At(c.inner), Tiles::empty);
+        EXPECT_EQ(level.map.tiles.At(c.border), Tiles::dirt);
+    }
+}
+
 TEST_F(Worms, DeathEffectsOnceAlsoWhilePaused)
 {
     struct Case {int length; bool quiet; int sound_segment;};

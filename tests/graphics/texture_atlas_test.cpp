@@ -203,6 +203,8 @@ TEST_F(TextureAtlasTest, LoadOrRebuildByModificationTimes)
         Case{"no description", [&]{fs::remove(desc_path);}, false},
         Case{"a damaged description", [&]{write(desc_path, "{images=[(\"a.png\",((0,0),(3,2)))");}, false},
         Case{"a damaged picture", [&]{write(image_path, "not a picture");}, false},
+        Case{"a rectangle ending at the picture's right edge", [&]{write(desc_path, "{images=[(\"a.png\",((29,0),(3,2)))]}");}, true},
+        Case{"a rectangle ending at the picture's bottom edge", [&]{write(desc_path, "{images=[(\"a.png\",((0,30),(3,2)))]}");}, true},
         Case{"a rectangle past the picture", [&]{write(desc_path, "{images=[(\"a.png\",((30,0),(3,2)))]}");}, false},
         Case{"a rectangle far past the picture", [&]{write(desc_path, "{images=[(\"a.png\",((2147483647,0),(2147483647,2)))]}");}, false},
         Case{"a negative position", [&]{write(desc_path, "{images=[(\"a.png\",((-1,0),(3,2)))]}");}, false},
