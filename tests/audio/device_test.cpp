@@ -10,6 +10,7 @@
 #include "audio/playing_sources.h"
 #include "foundation/str.h"
 #include "tests/audio/al_values.h"
+#include "tests/audio/device_fixture.h"
 #include "tests/support/child_process.h"
 #include "tests/support/error_message.h"
 
@@ -17,11 +18,7 @@ using namespace AlValues;
 
 namespace
 {
-    struct AudioDevice : testing::Test
-    {
-        Audio::Context::Attributes no_attributes;
-        Audio::Context context{no_attributes};
-    };
+    struct AudioDevice : AudioTest::WithDevice {};
 
     Audio::Sound MakeSound(int channels, int bits, std::size_t bytes, int rate = 22050)
     {

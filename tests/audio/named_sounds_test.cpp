@@ -1,11 +1,7 @@
-#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
-
-#include <unistd.h>
 
 #include <SDL2/SDL.h>
 
@@ -18,6 +14,7 @@
 #include "audio/sound_effects.h"
 #include "foundation/random.h"
 #include "tests/audio/al_values.h"
+#include "tests/audio/device_fixture.h"
 #include "tests/audio/wav_bytes.h"
 #include "tests/support/child_process.h"
 #include "tests/support/error_message.h"
@@ -32,15 +29,7 @@ namespace
     const std::vector<std::string> effect_names = {"bait", "bug_dies", "click", "dirt_breaks", "dirt_placed",
         "explosion", "landing", "next_level", "player_dies", "reverse"};
 
-    struct NamedSounds : testing::Test
-    {
-        Audio::Context::Attributes no_attributes;
-        Audio::Context context{no_attributes};
-
-        void SetUp() override {GlobalPlayingSources().clear();}
-        // Before the context goes.
-        void TearDown() override {GlobalPlayingSources().clear();}
-    };
+    struct NamedSounds : AudioTest::WithDevice {};
 
     // A folder holding copies of the game's ten effects.
     void CopyEffects(const TestSupport::TempDir &dir)
@@ -103,8 +92,6 @@ TEST_F(NamedSounds, LoadsEverySoundWithItsOverrides)
         EXPECT_EQ(BufferInt(entry.buffer.Name(), AL_FREQUENCY), 22050);
         EXPECT_GT(BufferInt(entry.buffer.Name(), AL_SIZE), 1000);
     }
-
-    SoundTable().erase("theme");
 }
 
 TEST_F(NamedSounds, LoadingStopsAtTheFirstBadFile)
@@ -219,47 +206,25 @@ TEST(SoundEffects, WithoutADeviceStillOneDrawPerPlay)
     EXPECT_EQ(CleanupSources(GlobalPlayingSources()), 1u);
 }
 
-TEST_F(NamedSounds, MusicStartsOnceLoopsAndToggles)
+// The music starts once per process, so its life runs in a process of its own.
+TEST(Music, StartsOnceLoopsAndToggles)
 {
-    ASSERT_EQ(chdir(DELVINGER_SOURCE_DIR), 0);
-    // Muted on the menu, before the music exists: only the flag changes.
-    ToggleMusic();
-    EXPECT_FALSE(MusicEnabled);
-    EXPECT_EQ(MusicSource.Name(), 0u);
-
-    StartMusic();
-    ALuint source = MusicSource.Name(), buffer = MusicBuffer.Name();
-    ASSERT_NE(source, 0u);
-    EXPECT_EQ(ALuint(SourceInt(MusicSource, AL_BUFFER)), buffer);
-    EXPECT_EQ(BufferInt(buffer, AL_CHANNELS), 2);
-    EXPECT_EQ(SourceInt(MusicSource, AL_LOOPING), AL_TRUE);
-    EXPECT_EQ(SourceFloat(MusicSource, AL_GAIN), 2.5f);
-    EXPECT_EQ(SourceInt(MusicSource, AL_SOURCE_RELATIVE), AL_FALSE);
-    EXPECT_EQ(SourceInt(MusicSource, AL_SOURCE_STATE), AL_INITIAL);
-    EXPECT_TRUE(GlobalPlayingSources().empty());
-
-    ToggleMusic();
-    EXPECT_TRUE(MusicEnabled);
-    EXPECT_EQ(SourceInt(MusicSource, AL_SOURCE_STATE), AL_PLAYING);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    ToggleMusic();
-    EXPECT_EQ(SourceInt(MusicSource, AL_SOURCE_STATE), AL_PAUSED);
-    ALint paused_at = SourceInt(MusicSource, AL_SAMPLE_OFFSET);
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    EXPECT_EQ(SourceInt(MusicSource, AL_SAMPLE_OFFSET), paused_at);
-    ToggleMusic();
-    EXPECT_EQ(SourceInt(MusicSource, AL_SOURCE_STATE), AL_PLAYING);
-    EXPECT_GE(SourceInt(MusicSource, AL_SAMPLE_OFFSET), paused_at);
-
-    // A later screen's start changes nothing.
-    StartMusic();
-    EXPECT_EQ(MusicSource.Name(), source);
-    EXPECT_EQ(MusicBuffer.Name(), buffer);
-    EXPECT_EQ(SourceInt(MusicSource, AL_SOURCE_STATE), AL_PLAYING);
+    auto result = TestSupport::RunScenario("audio_music_life", {"DELVINGER_TEST_DIR=" + source_dir});
+    ASSERT_FALSE(result.timed_out);
+    EXPECT_TRUE(result.exited);
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out,
+        "muted before the start: enabled 0, source 0\n"
+        "started: source 1, on its buffer 1, channels 2, looping 1, gain 2.5, relative 0, initial, effects playing 0\n"
+        "unmuted: enabled 1, playing\n"
+        "muted: paused, offset held 1\n"
+        "unmuted: playing, from where it paused 1\n"
+        "started again: same source 1, same buffer 1, playing\n");
 }
 
 TEST(Music, TheMKeyTogglesInTheTickOfItsPress)
 {
+    MusicEnabled = true; // As the program starts.
     Interface::Window window("Music", ivec2(480, 270), Interface::FullscreenMode::windowed, TestSupport::ProgramWindowSettings());
     window.ProcessEvents({});
     auto key = [](Uint32 type, SDL_Scancode scancode, bool repeat = false)

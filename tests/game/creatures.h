@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include "audio/context.h"
 #include "audio/playing_sources.h"
 #include "audio/sound_effects.h"
 #include "game/engine.h"
@@ -17,6 +16,7 @@
 #include "interface/input_table.h"
 #include "interface/mouse.h"
 #include "tests/audio/al_values.h"
+#include "tests/audio/device_fixture.h"
 #include "tests/game/text_map.h"
 
 namespace Creatures
@@ -95,17 +95,13 @@ namespace Creatures
     }
 
     // An audio device (the null one in tests) with the game's effects loaded, so every play can be read back.
-    struct WithSounds : testing::Test
+    struct WithSounds : AudioTest::WithDevice
     {
-        Audio::Context::Attributes no_attributes;
-        Audio::Context context{no_attributes};
-
         void SetUp() override
         {
-            GlobalPlayingSources().clear();
+            WithDevice::SetUp();
             LoadSounds(DELVINGER_SOURCE_DIR "/assets/sounds/", 1, Audio::Format::wav);
         }
-        void TearDown() override {GlobalPlayingSources().clear();}
 
         // The sounds started since the last call, in order; releases them so the device never runs out of sources.
         static std::vector<Played> TakePlayed()

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <functional>
+#include <numeric>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,6 +14,7 @@
 #include "graphics/texture.h"
 #include "graphics/vertex_buffer.h"
 #include "tests/graphics/test_vertices.h"
+#include "tests/support/child_process.h"
 #include "tests/support/error_message.h"
 #include "tests/support/gl_context.h"
 #include "tests/support/gl_recorder.h"
@@ -171,14 +174,26 @@ TEST(VertexBuffer, CreationFailureLeavesNothing)
 
 TEST(TextureUnits, SixtyFourUnitsAndTheLastFreedComesBackFirst)
 {
+    // A fresh pool hands the units out in order; only a process of its own has one.
+    auto fresh = TestSupport::RunScenario("graphics_fresh_texture_units");
+    EXPECT_EQ(fresh.status, 0) << fresh.err;
+    std::string in_order;
+    for (int i = 0; i < 64; i++)
+        in_order += Str(i, ' ');
+    EXPECT_EQ(fresh.out, in_order);
+
+    // Here earlier tests have taken and given back units in their own order: each index comes once, in some order.
     FakeGl gl;
     auto &pool = Graphics::TextureUnitPool::Get();
-    std::vector<Graphics::TextureUnit> units;
-    for (int i = 0; i < 64; i++)
-    {
-        units.emplace_back();
-        EXPECT_EQ(units.back().GetIndex(), i);
-    }
+    ASSERT_EQ(pool.Used(), 0) << "an earlier test kept a unit";
+    std::vector<Graphics::TextureUnit> units(64);
+    std::vector<int> indices;
+    for (const Graphics::TextureUnit &unit : units)
+        indices.push_back(unit.GetIndex());
+    std::sort(indices.begin(), indices.end());
+    std::vector<int> every(64);
+    std::iota(every.begin(), every.end(), 0);
+    EXPECT_EQ(indices, every);
     EXPECT_EQ(pool.Used(), 64);
     EXPECT_EQ(ErrorMessageOf([] {Graphics::TextureUnit();}), "No free texture units.");
 
@@ -186,18 +201,20 @@ TEST(TextureUnits, SixtyFourUnitsAndTheLastFreedComesBackFirst)
     EXPECT_EQ(ErrorMessageOf([] {Graphics::Texture();}), "No free texture units.");
     EXPECT_EQ(gl.Take(), (Calls{"glGenTextures(1, ptr)", "glDeleteTextures(1, ptr)"}));
 
+    int freed_first = units[10].GetIndex(), freed_last = units[40].GetIndex();
     units[10] = Graphics::TextureUnit(nullptr);
     units[40] = Graphics::TextureUnit(nullptr);
     EXPECT_EQ(pool.Used(), 62);
-    EXPECT_EQ(Graphics::TextureUnit().GetIndex(), 40);
-    // That unit went back at once; 40 is free again and still the most recent.
-    EXPECT_EQ(Graphics::TextureUnit().GetIndex(), 40);
+    EXPECT_EQ(Graphics::TextureUnit().GetIndex(), freed_last);
+    // That unit went back at once; it is free again and still the most recent.
+    EXPECT_EQ(Graphics::TextureUnit().GetIndex(), freed_last);
 
-    for (int index : {-1, 64, 10})
+    for (int index : {-1, 64, freed_first})
         EXPECT_EQ(ErrorMessageOf([&] {pool.Free(index);}), Str("Attempt to free object `", index, "` that wasn't allocated."));
 
+    int index = units[20].GetIndex();
     Graphics::TextureUnit moved = std::move(units[20]);
-    EXPECT_EQ(moved.GetIndex(), 20);
+    EXPECT_EQ(moved.GetIndex(), index);
     EXPECT_EQ(units[20].GetIndex(), -1);
     units.clear();
     EXPECT_EQ(pool.Used(), 1);
@@ -218,10 +235,14 @@ TEST(TextureUnits, NothingAttachedMeansNoCall)
     EXPECT_EQ(none.GetAttached(), 0u);
     EXPECT_TRUE(gl.Take().empty());
 
+    // The pool may give any unit; another one is active, so attaching first makes this one active.
+    BindingCache::ActivateTextureUnit((unit.GetIndex() + 1) % Graphics::TextureUnitPool::size);
+    gl.Take();
     unit.Attach(9);
     unit.SetFilter(GL_LINEAR);
     unit.SetImage(ivec2(4, 2));
     EXPECT_EQ(gl.Take(), (Calls{
+        Call("glActiveTexture", GL_TEXTURE0 + unit.GetIndex()),
         Call("glBindTexture", GL_TEXTURE_2D, 9),
         Call("glTexParameteri", GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR),
         Call("glTexParameteri", GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR),
