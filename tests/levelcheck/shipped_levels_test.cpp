@@ -1,8 +1,10 @@
 // The game's own levels in "assets/levels/": each loads through the game's loader, holds a worm and an exit, fits on
-// the screen with a closed border, and is a document the tile-map editor opens (its map fields, a tileset of 12-pixel
-// tiles, objects at cell centres).
+// the screen with a closed border, is a document the tile-map editor opens (its map fields, a tileset of 12-pixel
+// tiles, objects at cell centres), and is won by its solution in "levels/", replayed with the game's own tick; none
+// from the third on is won by letting the worm go without a tool.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -14,12 +16,17 @@
 #include "game/grid.h"
 #include "game/level_files.h"
 #include "game/map.h"
+#include "levelcheck/replay.h"
+#include "levelcheck/solution.h"
+#include "tests/levelcheck/replay_setting.h"
 
 namespace
 {
     constexpr int max_width = 40;  // The logical screen is 480 pixels wide.
-    constexpr int max_height = 18; // 216 of the screen's 270 pixels, leaving room for the bottom panel.
+    constexpr int max_height = 20; // What fits above the bottom panel, 30 of the screen's 270 pixels high.
     constexpr int max_charges = 10; // The tool buttons show at most 10 uses.
+    // Every level is won within a minute of play: its end is due by this tick of its solution.
+    constexpr int tick_bound = 60 * 60;
 
     // Runs each test in the repository root, where the game finds its assets, with the level count forgotten.
     class ShippedLevels : public testing::Test
@@ -36,6 +43,23 @@ namespace
         {
             ForgetLevelCount();
             std::filesystem::current_path(old_working_directory);
+        }
+    };
+
+    class ShippedSolutions : public ShippedLevels
+    {
+      protected:
+        ReplaySetting::Images images;
+
+        static LevelCheck::Solution SolutionOf(int index)
+        {
+            return LevelCheck::LoadSolution("levels/" + std::to_string(index + 1) + ".solution");
+        }
+
+        static LevelCheck::ReplayResult Play(int index, LevelCheck::Solution solution)
+        {
+            LevelCheck::Replay replay(Map(index), std::move(solution));
+            return replay.Run(tick_bound);
         }
     };
 }
@@ -115,5 +139,41 @@ TEST_F(ShippedLevels, EveryLevelIsAnEditorDocument)
             EXPECT_EQ(position.x, std::floor(position.x / tile_size) * tile_size + tile_size / 2) << name;
             EXPECT_EQ(position.y, std::floor(position.y / tile_size) * tile_size + tile_size / 2) << name;
         }
+    }
+}
+
+TEST_F(ShippedSolutions, EveryLevelIsWonByItsSolution)
+{
+    int count = CountLevels();
+    for (int index = 0; index < count; index++)
+    {
+        LevelCheck::ReplayResult result = Play(index, SolutionOf(index));
+        EXPECT_TRUE(result.outcome == LevelCheck::ReplayResult::Outcome::won && !result.negative_charges_tick)
+            << "level " << index + 1 << ": " << LevelCheck::Describe(result);
+    }
+}
+
+TEST_F(ShippedSolutions, NoLevelFromTheThirdOnIsWonWithoutTools)
+{
+    LevelCheck::Solution only_space = LevelCheck::ParseSolution("0 key Space\n", "Space only");
+    int count = CountLevels();
+    for (int index = 2; index < count; index++)
+    {
+        LevelCheck::ReplayResult result = Play(index, only_space);
+        EXPECT_NE(result.outcome, LevelCheck::ReplayResult::Outcome::won) << "level " << index + 1 << " without tools: " << LevelCheck::Describe(result);
+    }
+}
+
+// So that a person, or a test driving the real window, can play them without timing.
+TEST_F(ShippedSolutions, TheFirstTwoLevelsAreSolvedBeforeTheyRun)
+{
+    for (int index = 0; index < 2; index++)
+    {
+        const std::vector<LevelCheck::Move> moves = SolutionOf(index).moves;
+        auto space = std::find_if(moves.begin(), moves.end(), [](const LevelCheck::Move &move) {
+            return move.kind == LevelCheck::Move::Kind::key && move.key == LevelCheck::HudKey::play_pause;});
+        ASSERT_NE(space, moves.end()) << "level " << index + 1;
+        for (const LevelCheck::Move &move : moves)
+            EXPECT_LE(move.tick, space->tick) << "level " << index + 1 << ", line " << move.line;
     }
 }

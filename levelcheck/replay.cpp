@@ -1,0 +1,126 @@
+#include "levelcheck/replay.h"
+
+#include <fmt/format.h>
+
+#include "audio/playing_sources.h"
+#include "game/grid.h"
+#include "game/hud_buttons.h"
+#include "game/level_start.h"
+
+namespace LevelCheck
+{
+    namespace
+    {
+        [[nodiscard]] Gui::Button &ButtonOf(HudKey key)
+        {
+            switch (key)
+            {
+                case HudKey::restart: return HudButtons::Restart();
+                case HudKey::game_speed: return HudButtons::GameSpeed();
+                case HudKey::play_pause: return HudButtons::PlayPause();
+                case HudKey::create_dirt: return HudButtons::CreateDirt();
+                case HudKey::create_bait: return HudButtons::CreateBait();
+                case HudKey::reverse: return HudButtons::Reverse();
+                case HudKey::destroy_object: break;
+            }
+            return HudButtons::DestroyObject();
+        }
+    }
+
+    std::string Describe(const ReplayResult &result)
+    {
+        std::string ret;
+        switch (result.outcome)
+        {
+            case ReplayResult::Outcome::running: ret = fmt::format("still running after {} ticks", result.tick); break;
+            case ReplayResult::Outcome::won: ret = fmt::format("won at tick {}", result.tick); break;
+            case ReplayResult::Outcome::died: ret = fmt::format("died at tick {}", result.tick); break;
+            case ReplayResult::Outcome::left_map: ret = fmt::format("left the map at tick {}", result.tick); break;
+            case ReplayResult::Outcome::restarted: ret = fmt::format("restarted at tick {}", result.tick); break;
+        }
+        if (result.negative_charges_tick)
+            ret += fmt::format(", with the charges of [{}] below zero from tick {}", KeyName(result.negative_charges_tool), *result.negative_charges_tick);
+        return ret;
+    }
+
+    Replay::Replay(const Map &level, Solution solution) : solution(std::move(solution))
+    {
+        previous_objects = Engine::Provide({});
+        EngineObjects objects = previous_objects;
+        objects.mouse = &mouse;
+        Engine::Provide(objects);
+
+        input.SetMouseFocus(true);
+        // A solution is played from the game's first speed; the game keeps the player's choice between levels.
+        HudButtons::GameSpeed().checked = false;
+        StartLevel(world, level);
+    }
+
+    Replay::~Replay()
+    {
+        Engine::Provide(previous_objects);
+    }
+
+    void Replay::Tick()
+    {
+        if (ended)
+            return;
+
+        input.NextTick();
+        for (Interface::InputButton button : held)
+            input.Release(button);
+        held.clear();
+        for (; next_move < solution.moves.size() && solution.moves[next_move].tick == tick; next_move++)
+        {
+            const Move &move = solution.moves[next_move];
+            Interface::InputButton button = ButtonOf(move.key).key;
+            if (move.kind != Move::Kind::key)
+            {
+                input.MoveMouse(CellCentre(move.cell).to<int>() - world.camera);
+                button = move.kind == Move::Kind::left_click ? mouse.left : mouse.right;
+            }
+            input.Press(button);
+            held.push_back(button);
+        }
+
+        world.Tick();
+        // As the program does every tick; without a sound device the sources never play.
+        CleanupSources(GlobalPlayingSources());
+
+        const LevelPoints &points = world.map.points;
+        const std::pair<int, HudKey> charges[] = {{points.dirt_charges, HudKey::create_dirt},
+            {points.bait_charges, HudKey::create_bait}, {points.reverse_charges, HudKey::reverse},
+            {points.destroy_charges, HudKey::destroy_object}};
+        for (auto [count, tool] : charges)
+        {
+            if (count < 0 && !result.negative_charges_tick)
+            {
+                result.negative_charges_tick = tick;
+                result.negative_charges_tool = tool;
+            }
+        }
+
+        // The game screen ends the level once the world has faded out; a dead worm restarts it even on the exit.
+        if (world.LevelChangePending() && !end_due)
+        {
+            end_due = true;
+            result.tick = tick;
+        }
+        if (end_due && world.fade_out >= 1)
+        {
+            ended = true;
+            using enum ReplayResult::Outcome;
+            result.outcome = world.worm.dead ? died : world.worm.left_map ? left_map : HudButtons::Restart().latched ? restarted : won;
+        }
+        tick++;
+        if (!end_due)
+            result.tick = tick;
+    }
+
+    const ReplayResult &Replay::Run(int tick_limit)
+    {
+        while (!ended && (end_due || tick < tick_limit))
+            Tick();
+        return result;
+    }
+}

@@ -1,0 +1,81 @@
+// The level-check tool, run as a designer runs it: from a folder holding the game's assets.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/support/child_process.h"
+#include "tests/support/temp_dir.h"
+
+namespace
+{
+    const std::string level_7_report =
+        "assets/levels/7.json: level 7, 32 x 13 cells\n"
+        "  message: \"Bugs kill the worm: wall this one off with dirt\"\n"
+        "  worm: 4 segments on [0,6], heading right\n"
+        "  exit: [31,6], entered moving right\n"
+        "  bugs: 1: [16,4] heading down\n"
+        "  charges: [1] dirt 1, [2] bait 0, [3] reverse 0, [4] destroy 0\n"
+        "  hint arrows: none\n";
+
+    struct LevelCheckTool : testing::Test
+    {
+        TestSupport::TempDir dir;
+
+        void CopyLevel(int number, const std::string &to) const
+        {
+            std::string name = std::to_string(number) + ".json";
+            dir.Write(to + "/" + name, TestSupport::ReadWholeFile(std::string(DELVINGER_SOURCE_DIR "/assets/levels/") + name));
+        }
+
+        TestSupport::ChildResult Run(const std::vector<std::string> &args) const
+        {
+            return TestSupport::RunProgram(DELVINGER_LEVEL_CHECK, args, {}, {.working_directory = dir.Path().string()});
+        }
+    };
+}
+
+TEST_F(LevelCheckTool, ReportsWhatALevelHolds)
+{
+    CopyLevel(7, "assets/levels");
+    TestSupport::ChildResult result = Run({"assets/levels/7.json"});
+    EXPECT_TRUE(result.exited);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, level_7_report);
+    EXPECT_EQ(result.err, "");
+
+    // A level file outside the game's level folder loads under its own number all the same.
+    CopyLevel(7, "drafts");
+    result = Run({"drafts/7.json"});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, "drafts" + level_7_report.substr(level_7_report.find("/7.json")));
+}
+
+TEST_F(LevelCheckTool, PassesTheLoadersErrorsOnVerbatim)
+{
+    dir.Write("assets/levels/1.json", R"({"layers":[]})");
+    TestSupport::ChildResult result = Run({"assets/levels/1.json"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "While loading map #1:\nLayer `mid` is missing.\n");
+
+    dir.Write("draft.json", R"({"layers":[{"name":"mid","type":"tilelayer","width":1,"height":1,"data":[9]}]})");
+    result = Run({"draft.json"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "While loading map #1:\nTile index 9 at position [0,0] is out of range.\n");
+
+    result = Run({"missing.json"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "There is no level file `missing.json`.\n");
+
+    CopyLevel(7, "assets/levels");
+    dir.Write("7.solution", "0 key Space\n0 jump\n");
+    result = Run({"assets/levels/7.json", "7.solution"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "7.solution, line 2: expected `key`, `click` or `rclick` after the tick.\n");
+
+    result = Run({});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "Usage: level-check LEVEL_FILE [SOLUTION_FILE]\n");
+}

@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "levelcheck/solution.h"
+#include "tests/support/error_message.h"
+#include "tests/support/temp_dir.h"
+
+using LevelCheck::HudKey;
+using LevelCheck::Move;
+
+TEST(Solution, ReadsKeysAndClicksByTick)
+{
+    LevelCheck::Solution solution = LevelCheck::ParseSolution(
+        "# choose dirt and use it, all while paused\n"
+        "0 key 1\n"
+        "0   click 14 5   # under the gap\r\n"
+        "\n"
+        "1 key Space\n"
+        "130 rclick 3 0\n"
+        "130 key 3\n"
+        "200 key R\n"
+        "201 key Tab\n"
+        "202 key 2\n"
+        "202 key 4\n", "test");
+
+    const std::vector<Move> expected = {
+        {.tick = 0, .kind = Move::Kind::key, .key = HudKey::create_dirt, .line = 2},
+        {.tick = 0, .kind = Move::Kind::left_click, .cell = {14, 5}, .line = 3},
+        {.tick = 1, .kind = Move::Kind::key, .key = HudKey::play_pause, .line = 5},
+        {.tick = 130, .kind = Move::Kind::right_click, .cell = {3, 0}, .line = 6},
+        {.tick = 130, .kind = Move::Kind::key, .key = HudKey::reverse, .line = 7},
+        {.tick = 200, .kind = Move::Kind::key, .key = HudKey::restart, .line = 8},
+        {.tick = 201, .kind = Move::Kind::key, .key = HudKey::game_speed, .line = 9},
+        {.tick = 202, .kind = Move::Kind::key, .key = HudKey::create_bait, .line = 10},
+        {.tick = 202, .kind = Move::Kind::key, .key = HudKey::destroy_object, .line = 11},
+    };
+    ASSERT_EQ(solution.moves.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); i++)
+    {
+        SCOPED_TRACE(testing::Message() << "move " << i);
+        EXPECT_EQ(solution.moves[i].tick, expected[i].tick);
+        EXPECT_EQ(solution.moves[i].kind, expected[i].kind);
+        EXPECT_EQ(solution.moves[i].line, expected[i].line);
+        if (expected[i].kind == Move::Kind::key)
+            EXPECT_EQ(solution.moves[i].key, expected[i].key);
+        else
+            EXPECT_EQ(solution.moves[i].cell, expected[i].cell);
+    }
+
+    EXPECT_TRUE(LevelCheck::ParseSolution("# nothing but a comment\n\n", "empty").moves.empty());
+    EXPECT_EQ(LevelCheck::KeyName(HudKey::play_pause), "Space");
+    EXPECT_EQ(LevelCheck::KeyName(HudKey::destroy_object), "4");
+}
+
+TEST(Solution, EveryMistakeNamesItsLine)
+{
+    struct Case
+    {
+        std::string text;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"key Space", "expected a tick, a whole number from 0 up, but found `key`."},
+        {"-1 key Space", "expected a tick, a whole number from 0 up, but found `-1`."},
+        {"99999999999 key Space", "expected a tick, a whole number from 0 up, but found `99999999999`."},
+        {"12x key Space", "expected a tick, a whole number from 0 up, but found `12x`."},
+        {"5", "expected `key`, `click` or `rclick` after the tick."},
+        {"5 press Space", "expected `key`, `click` or `rclick` after the tick."},
+        {"5 key space", "expected a key, one of Space, Tab, R, 1, 2, 3 and 4."},
+        {"5 key 5", "expected a key, one of Space, Tab, R, 1, 2, 3 and 4."},
+        {"5 key", "expected a key, one of Space, Tab, R, 1, 2, 3 and 4."},
+        {"5 key 1 2", "expected a key, one of Space, Tab, R, 1, 2, 3 and 4."},
+        {"5 click 3", "expected the cell's column and row after `click`, whole numbers from 0 up."},
+        {"5 rclick 3 -2", "expected the cell's column and row after `rclick`, whole numbers from 0 up."},
+        {"5 click 3 4 5", "expected the cell's column and row after `click`, whole numbers from 0 up."},
+    };
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(TestSupport::ErrorMessageOf([&] {(void)LevelCheck::ParseSolution("0 key Space\n" + c.text + "\n", "level.solution");}),
+            "level.solution, line 2: " + c.message);
+    }
+
+    EXPECT_EQ(TestSupport::ErrorMessageOf([] {(void)LevelCheck::ParseSolution("10 key 1\n\n9 key 2\n", "s");}),
+        "s, line 3: the tick 9 is lower than the tick 10 before it.");
+    EXPECT_EQ(TestSupport::ErrorMessageOf([] {(void)LevelCheck::ParseSolution("4 click 1 1\n4 key 1\n4 rclick 2 2\n", "s");}),
+        "s, line 3: a second click in the tick 4; the mouse clicks one cell a tick.");
+}
+
+TEST(Solution, LoadsAFile)
+{
+    TestSupport::TempDir dir;
+    std::string path = dir.Write("3.solution", "0 key Space\n").string();
+    EXPECT_EQ(LevelCheck::LoadSolution(path).moves.size(), 1u);
+
+    std::string bad = dir.Write("4.solution", "0 key Enter\n").string();
+    EXPECT_EQ(TestSupport::ErrorMessageOf([&] {(void)LevelCheck::LoadSolution(bad);}),
+        bad + ", line 1: expected a key, one of Space, Tab, R, 1, 2, 3 and 4.");
+    EXPECT_NE(TestSupport::ErrorMessageOf([&] {(void)LevelCheck::LoadSolution((dir.Path() / "none.solution").string());}), "(no error)");
+}
