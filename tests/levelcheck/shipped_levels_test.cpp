@@ -15,7 +15,13 @@
 #include "foundation/tile_map.h"
 #include "game/grid.h"
 #include "game/level_files.h"
+#include "game/logical_screen.h"
 #include "game/map.h"
+#include "graphics/font.h"
+#include "graphics/font_atlas.h"
+#include "graphics/font_file.h"
+#include "graphics/image.h"
+#include "graphics/text_layout.h"
 #include "levelcheck/replay.h"
 #include "levelcheck/solution.h"
 #include "tests/levelcheck/replay_setting.h"
@@ -104,6 +110,32 @@ TEST_F(ShippedLevels, EveryLevelLoadsAndIsPlayable)
                 EXPECT_TRUE(map.TileInfoAt(cell).IsSolid() || map.TileInfoAt(cell).deadly) << "open border at " << cell;
             }
         }
+    }
+}
+
+// The message is centred in the bottom panel, between the button bars, and must not run under them.
+TEST_F(ShippedLevels, EveryMessageFitsBetweenTheButtonBars)
+{
+    // The game's font rendered as the game renders it, for the glyphs' advances.
+    constexpr int light_rendering = 32;
+    Graphics::FontFile font_file(Stream::ReadOnlyData::File("assets/Murkle15.ttf"), ivec2(0, 15), 0);
+    Graphics::Font font;
+    Graphics::Image glyphs(ivec2(256, 256));
+    Graphics::GlyphRanges ranges{.ranges = {{0, 127}}, .needs_normalizing = true};
+    const Graphics::FontAtlasEntry entries[] = {{.font = &font, .file = &font_file, .ranges = &ranges, .render_flags = light_rendering}};
+    Graphics::MakeFontAtlas(glyphs, ivec2(0, 0), glyphs.size, entries, true);
+
+    // The wider bar holds the four tools, squares of the button image's height; beside each bar a button's width
+    // stays free.
+    const int button_size = Graphics::Image(Stream::ReadOnlyData::File("assets/_images/button.png")).size.y;
+    const int room = logical_screen_size.x - 2 * (4 + 1) * button_size;
+
+    int count = CountLevels();
+    for (int index = 0; index < count; index++)
+    {
+        const std::string message = Map(index).points.level_name;
+        const int width = TextLayout::GetStats(TextLayout::Create(font, message)).max_width;
+        EXPECT_LE(width, room) << "level " << index + 1 << ": \"" << message << "\" is " << width << " pixels wide";
     }
 }
 
