@@ -1,5 +1,8 @@
 #include "graphics/frame_buffer.h"
 
+#include <algorithm>
+#include <cstddef>
+
 namespace Graphics
 {
     FrameBuffer::FrameBuffer() : name(GenerateName(glGenFramebuffers, "Unable to create a framebuffer.")) {}
@@ -24,5 +27,21 @@ namespace Graphics
     void FrameBuffer::Bind() const
     {
         BindingCache::BindDrawFramebuffer(name.Get());
+    }
+
+    Image FrameBuffer::ReadPixels(ivec2 size) const
+    {
+        Image ret(size);
+        if (!name.Get())
+            return ret;
+        // The read binding is not cached: it is only ever set here, and put back at once.
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, name.Get());
+        glReadPixels(0, 0, size.x, size.y, GL_RGBA, GL_UNSIGNED_BYTE, ret.pixels.data());
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        // OpenGL counts rows from the bottom; an image from the top.
+        const auto row = [&](int y) {return ret.pixels.begin() + std::ptrdiff_t(y) * size.x;};
+        for (int top = 0, bottom = size.y - 1; top < bottom; top++, bottom--)
+            std::swap_ranges(row(top), row(top + 1), row(bottom));
+        return ret;
     }
 }

@@ -3,8 +3,10 @@
 
 #include <cstddef>
 
+#include "foundation/vector.h"
 #include "graphics/binding_cache.h"
 #include "graphics/gl_name.h"
+#include "graphics/image.h"
 
 namespace Graphics
 {
@@ -25,5 +27,8 @@ namespace Graphics
         void AttachTexture(GLuint texture);
         // Binds it as the draw framebuffer.
         void Bind() const;
+        // What was drawn into the rectangle of `size` at the lower-left corner of the attachment, as an image (top row
+        // first); all zero for a framebuffer that holds none. The bound framebuffers stay bound.
+        [[nodiscard]] Image ReadPixels(ivec2 size) const;
     };
 }

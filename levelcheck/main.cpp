@@ -1,10 +1,12 @@
-// level-check: what one level file holds, loaded through the game's own loader, and the outcome of a solution
-// replayed on it with the game's own tick. Run it from the folder that holds the game's "assets", as the game is run:
+// level-check: what one level file holds, loaded through the game's own loader, a picture of it as the game draws
+// it, and the outcome of a solution replayed on it with the game's own tick. Run it from the folder that holds the
+// game's "assets", as the game is run:
 //
 //     level-check LEVEL_FILE [SOLUTION_FILE]
 //
-// Exit status: 0 when the level loads (and the solution wins it), 1 when the level or the solution can't be read,
-// 2 when the solution does not win.
+// The picture is saved in the working directory under the level file's name with ".png", such as "7.png".
+// Exit status: 0 when the level loads (and the solution wins it), 1 when the level or the solution can't be read
+// or the picture can't be drawn, 2 when the solution does not win.
 #include <cstdlib>
 #include <unistd.h>
 #include <exception>
@@ -16,10 +18,9 @@
 #include <fmt/format.h>
 
 #include "foundation/error.h"
-#include "game/atlas_images.h"
 #include "game/level_files.h"
 #include "game/map.h"
-#include "graphics/texture_atlas.h"
+#include "levelcheck/level_picture.h"
 #include "levelcheck/replay.h"
 #include "levelcheck/solution.h"
 
@@ -101,13 +102,6 @@ namespace
             points.dirt_charges, points.bait_charges, points.reverse_charges, points.destroy_charges);
         std::cout << fmt::format("  hint arrows: {}\n", points.hint_left && points.hint_right ? "left and right" : points.hint_left ? "left" : points.hint_right ? "right" : "none");
     }
-
-    // The game's images as the game packs them, for the size of the panel under the map.
-    void LoadGameImages()
-    {
-        Graphics::TextureAtlas atlas(ivec2(1024, 1024), "assets/_images", "assets/atlas.png", "assets/atlas.refl", true);
-        AtlasImages::Global().Load(atlas, ".png");
-    }
 }
 
 int main(int argc, char **argv)
@@ -132,12 +126,17 @@ int main(int argc, char **argv)
         return 1;
     }
     PrintLevel(argv[1], level);
-    if (argc < 3)
-        return 0;
 
     try
     {
-        LoadGameImages();
+        // Also loads the game's images, whose panel places the map on the screen for the replay's clicks.
+        const LevelCheck::LevelPicture picture;
+        const std::string picture_path = fs::path(argv[1]).stem().string() + ".png";
+        picture.Save(level, picture_path);
+        std::cout << fmt::format("  picture: {}\n", picture_path);
+        if (argc < 3)
+            return 0;
+
         LevelCheck::Replay replay(level, std::move(solution));
         const LevelCheck::ReplayResult &result = replay.Run(replay_tick_limit);
         std::cout << fmt::format("{}: {}\n", argv[2], LevelCheck::Describe(result));

@@ -349,6 +349,39 @@ TEST(GlObjects, TextureUploadAndFramebufferOnARealContext)
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
+TEST(GlObjects, FramebufferReadsWhatWasDrawnTopRowFirst)
+{
+    TestSupport::GlContext context;
+    Graphics::Texture target;
+    target.SetImage(Graphics::Image(ivec2(3, 4)));
+    Graphics::FrameBuffer framebuffer;
+    framebuffer.AttachTexture(target.GetName());
+    framebuffer.Bind();
+
+    // OpenGL's row 0 is the bottom one: clear everything, then only the top row, to another colour.
+    glClearColor(1, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, 3, 3, 1);
+    glClearColor(0, 0, 1, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
+
+    const std::uint32_t red = 0xff0000ffu, blue = 0xffff0000u;
+    Graphics::Image picture = framebuffer.ReadPixels(ivec2(3, 4));
+    EXPECT_EQ(picture.size, ivec2(3, 4));
+    EXPECT_EQ(picture.pixels, (std::vector<std::uint32_t>{blue, blue, blue, red, red, red, red, red, red, red, red, red}));
+    // A part reads from the lower-left corner; the read binding is put back.
+    EXPECT_EQ(framebuffer.ReadPixels(ivec2(2, 1)).pixels, (std::vector<std::uint32_t>{red, red}));
+    GLint read_binding = -1;
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read_binding);
+    EXPECT_EQ(read_binding, 0);
+
+    // A framebuffer that holds none reads nothing.
+    EXPECT_EQ(Graphics::FrameBuffer(nullptr).ReadPixels(ivec2(2, 2)).pixels, std::vector<std::uint32_t>(4, 0));
+    BindingCache::BindDefaultFramebuffer();
+}
+
 TEST(GlObjects, CreationFailuresName)
 {
     FakeGl gl;

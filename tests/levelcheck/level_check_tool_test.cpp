@@ -1,10 +1,14 @@
 // The level-check tool, run as a designer runs it: from a folder holding the game's assets.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "foundation/readonly_data.h"
+#include "graphics/image.h"
 #include "tests/support/child_process.h"
 #include "tests/support/temp_dir.h"
 
@@ -17,11 +21,21 @@ namespace
         "  exit: [31,6], entered moving right\n"
         "  bugs: 1: [16,4] heading down\n"
         "  charges: [1] dirt 1, [2] bait 0, [3] reverse 0, [4] destroy 0\n"
-        "  hint arrows: none\n";
+        "  hint arrows: none\n"
+        "  picture: 7.png\n";
 
     struct LevelCheckTool : testing::Test
     {
         TestSupport::TempDir dir;
+
+        // The game's images and font, which the tool draws with.
+        LevelCheckTool()
+        {
+            namespace fs = std::filesystem;
+            fs::create_directories(dir.Path() / "assets");
+            fs::copy(DELVINGER_SOURCE_DIR "/assets/_images", dir.Path() / "assets/_images");
+            fs::copy_file(DELVINGER_SOURCE_DIR "/assets/Murkle15.ttf", dir.Path() / "assets/Murkle15.ttf");
+        }
 
         void CopyLevel(int number, const std::string &to) const
         {
@@ -29,9 +43,15 @@ namespace
             dir.Write(to + "/" + name, TestSupport::ReadWholeFile(std::string(DELVINGER_SOURCE_DIR "/assets/levels/") + name));
         }
 
+        // Without the leak check: the OpenGL driver, unloaded at exit, leaves leaks that no suppression can name.
         TestSupport::ChildResult Run(const std::vector<std::string> &args) const
         {
-            return TestSupport::RunProgram(DELVINGER_LEVEL_CHECK, args, {}, {.working_directory = dir.Path().string()});
+            return TestSupport::RunProgram(DELVINGER_LEVEL_CHECK, args, {"ASAN_OPTIONS=halt_on_error=1:detect_leaks=0"}, {.working_directory = dir.Path().string()});
+        }
+
+        [[nodiscard]] Graphics::Image Picture(const std::string &name) const
+        {
+            return Graphics::Image(Stream::ReadOnlyData::File((dir.Path() / name).string()));
         }
     };
 }
@@ -50,6 +70,33 @@ TEST_F(LevelCheckTool, ReportsWhatALevelHolds)
     result = Run({"drafts/7.json"});
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.out, "drafts" + level_7_report.substr(level_7_report.find("/7.json")));
+}
+
+TEST_F(LevelCheckTool, DrawsTheLevelAndReplaysASolution)
+{
+    CopyLevel(7, "assets/levels");
+    dir.Write("7.solution", TestSupport::ReadWholeFile(DELVINGER_SOURCE_DIR "/levels/7.solution"));
+    TestSupport::ChildResult result = Run({"assets/levels/7.json", "7.solution"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, level_7_report + "7.solution: won at tick 400\n");
+
+    // The whole logical screen, opaque: the map, the bug, the panel and the message in many colours.
+    Graphics::Image picture = Picture("7.png");
+    EXPECT_EQ(picture.size, ivec2(480, 270));
+    std::set<std::uint32_t> colours;
+    for (std::uint32_t pixel : picture.pixels)
+    {
+        EXPECT_EQ(pixel >> 24, 0xFFu);
+        colours.insert(pixel);
+    }
+    EXPECT_GT(colours.size(), 100u);
+
+    // A solution that loses is told apart by the status; the picture is drawn all the same.
+    dir.Write("7.solution", "0 key Space\n");
+    result = Run({"assets/levels/7.json", "7.solution"});
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.out, level_7_report + "7.solution: died at tick 240\n");
+    EXPECT_EQ(Picture("7.png").pixels, picture.pixels);
 }
 
 TEST_F(LevelCheckTool, PassesTheLoadersErrorsOnVerbatim)
