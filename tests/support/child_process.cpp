@@ -5,59 +5,88 @@
 #include <csignal>
 #include <cstring>
 #include <stdexcept>
+#include <thread>
 
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "tests/support/temp_dir.h"
+
 extern char **environ;
 
 namespace TestSupport
 {
+    namespace
+    {
+        // Starts `program` with the inherited environment plus `env`, its standard input from /dev/null and its
+        // standard output and error on the given descriptors.
+        pid_t Spawn(const std::string &program, const std::vector<std::string> &args, const std::vector<std::string> &env,
+            const std::string &working_directory, int out_fd, int err_fd)
+        {
+            // The C library's getenv returns the first entry of a name, so a given entry must replace the inherited one.
+            auto name_of = [](const std::string &entry) {return entry.substr(0, entry.find('='));};
+            std::vector<std::string> env_strings;
+            for (char **e = environ; *e; e++)
+            {
+                std::string name = name_of(*e);
+                if (std::none_of(env.begin(), env.end(), [&](const std::string &given) {return name_of(given) == name;}))
+                    env_strings.push_back(*e);
+            }
+            env_strings.insert(env_strings.end(), env.begin(), env.end());
+
+            std::vector<char *> argv{const_cast<char *>(program.c_str())};
+            for (const auto &a : args)
+                argv.push_back(const_cast<char *>(a.c_str()));
+            argv.push_back(nullptr);
+            std::vector<char *> envp;
+            for (auto &e : env_strings)
+                envp.push_back(e.data());
+            envp.push_back(nullptr);
+
+            pid_t pid = fork();
+            if (pid < 0)
+                throw std::runtime_error("fork failed");
+            if (pid == 0)
+            {
+                dup2(out_fd, 1);
+                dup2(err_fd, 2);
+                close(out_fd);
+                close(err_fd);
+                int devnull = open("/dev/null", O_RDONLY);
+                dup2(devnull, 0);
+                if (!working_directory.empty() && chdir(working_directory.c_str()) != 0)
+                    _exit(127);
+                execve(program.c_str(), argv.data(), envp.data());
+                _exit(127);
+            }
+            return pid;
+        }
+
+        [[nodiscard]] ProgramEnd EndOf(int wait_status)
+        {
+            ProgramEnd ret;
+            if (WIFEXITED(wait_status))
+            {
+                ret.exited = true;
+                ret.status = WEXITSTATUS(wait_status);
+            }
+            else if (WIFSIGNALED(wait_status))
+            {
+                ret.signal = WTERMSIG(wait_status);
+            }
+            return ret;
+        }
+    }
+
     ChildResult RunProgram(const std::string &program, const std::vector<std::string> &args,
         const std::vector<std::string> &env, const ChildOptions &options)
     {
         int out_pipe[2], err_pipe[2];
-        if (pipe(out_pipe) != 0 || pipe(err_pipe) != 0)
+        if (pipe2(out_pipe, O_CLOEXEC) != 0 || pipe2(err_pipe, O_CLOEXEC) != 0)
             throw std::runtime_error("pipe failed");
-
-        // The C library's getenv returns the first entry of a name, so a given entry must replace the inherited one.
-        auto name_of = [](const std::string &entry) {return entry.substr(0, entry.find('='));};
-        std::vector<std::string> env_strings;
-        for (char **e = environ; *e; e++)
-        {
-            std::string name = name_of(*e);
-            if (std::none_of(env.begin(), env.end(), [&](const std::string &given) {return name_of(given) == name;}))
-                env_strings.push_back(*e);
-        }
-        env_strings.insert(env_strings.end(), env.begin(), env.end());
-
-        std::vector<char *> argv{const_cast<char *>(program.c_str())};
-        for (const auto &a : args)
-            argv.push_back(const_cast<char *>(a.c_str()));
-        argv.push_back(nullptr);
-        std::vector<char *> envp;
-        for (auto &e : env_strings)
-            envp.push_back(e.data());
-        envp.push_back(nullptr);
-
-        pid_t pid = fork();
-        if (pid < 0)
-            throw std::runtime_error("fork failed");
-        if (pid == 0)
-        {
-            dup2(out_pipe[1], 1);
-            dup2(err_pipe[1], 2);
-            close(out_pipe[0]); close(out_pipe[1]);
-            close(err_pipe[0]); close(err_pipe[1]);
-            int devnull = open("/dev/null", O_RDONLY);
-            dup2(devnull, 0);
-            if (!options.working_directory.empty() && chdir(options.working_directory.c_str()) != 0)
-                _exit(127);
-            execve(program.c_str(), argv.data(), envp.data());
-            _exit(127);
-        }
+        pid_t pid = Spawn(program, args, env, options.working_directory, out_pipe[1], err_pipe[1]);
         close(out_pipe[1]);
         close(err_pipe[1]);
 
@@ -109,20 +138,82 @@ namespace TestSupport
 
         int wait_status = 0;
         waitpid(pid, &wait_status, 0);
-        if (WIFEXITED(wait_status))
-        {
-            result.exited = true;
-            result.status = WEXITSTATUS(wait_status);
-        }
-        else if (WIFSIGNALED(wait_status))
-        {
-            result.signal = WTERMSIG(wait_status);
-        }
+        ProgramEnd end = EndOf(wait_status);
+        result.exited = end.exited;
+        result.status = end.status;
+        result.signal = end.signal;
         return result;
     }
 
     ChildResult RunScenario(const std::string &scenario, const std::vector<std::string> &env, int timeout_seconds)
     {
         return RunProgram(DELVINGER_TEST_CHILD, {scenario}, env, {.timeout_seconds = timeout_seconds});
+    }
+
+    namespace
+    {
+        // An output file, closed in the test when the child has its copy.
+        struct OutputFile
+        {
+            int fd;
+            explicit OutputFile(const std::filesystem::path &path)
+                : fd(open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644))
+            {
+                if (fd < 0)
+                    throw std::runtime_error("unable to create " + path.string());
+            }
+            OutputFile(const OutputFile &) = delete;
+            OutputFile &operator=(const OutputFile &) = delete;
+            ~OutputFile() {close(fd);}
+        };
+    }
+
+    RunningProgram::RunningProgram(const std::string &program, const std::vector<std::string> &args,
+        const std::vector<std::string> &env, const std::filesystem::path &output_prefix, const std::string &working_directory)
+        : out_file(output_prefix.string() + ".out"), err_file(output_prefix.string() + ".err")
+    {
+        OutputFile out(out_file), err(err_file);
+        pid = Spawn(program, args, env, working_directory, out.fd, err.fd);
+    }
+
+    RunningProgram::~RunningProgram()
+    {
+        if (!Ended())
+        {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+
+    void RunningProgram::Signal(int signal)
+    {
+        if (!Ended())
+            kill(pid, signal);
+    }
+
+    std::optional<ProgramEnd> RunningProgram::Ended()
+    {
+        int wait_status = 0;
+        if (!end && waitpid(pid, &wait_status, WNOHANG) == pid)
+            end = EndOf(wait_status);
+        return end;
+    }
+
+    std::optional<ProgramEnd> RunningProgram::WaitForEnd(std::chrono::milliseconds timeout)
+    {
+        auto deadline = std::chrono::steady_clock::now() + timeout;
+        while (!Ended() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        return end;
+    }
+
+    std::string RunningProgram::Out() const
+    {
+        return ReadWholeFile(out_file);
+    }
+
+    std::string RunningProgram::Err() const
+    {
+        return ReadWholeFile(err_file);
     }
 }

@@ -1,9 +1,15 @@
-// Runs the test helper executable as a child process and collects its exit status and output.
+// Child processes for tests: a program run to its end with its exit status and output collected, the test helper
+// executable's scenarios, and a program left running in the background while the test acts on it.
 #pragma once
 
+#include <chrono>
+#include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include <sys/types.h>
 
 namespace TestSupport
 {
@@ -33,4 +39,41 @@ namespace TestSupport
 
     // Runs a named scenario of the test helper executable.
     ChildResult RunScenario(const std::string &scenario, const std::vector<std::string> &env = {}, int timeout_seconds = 30);
+
+    // How a background program ended.
+    struct ProgramEnd
+    {
+        bool exited = false; // Ended through exit; else killed by `signal`.
+        int status = -1;
+        int signal = 0;
+    };
+
+    // A program started in the background, its standard output and error streams written to files. The test acts
+    // on it while it runs and waits for its end with a time limit; a program still running when the object goes is
+    // killed.
+    class RunningProgram
+    {
+        pid_t pid = -1;
+        std::optional<ProgramEnd> end;
+        std::filesystem::path out_file, err_file;
+
+      public:
+        // The streams go to `output_prefix` followed by ".out" and ".err". An empty `working_directory`: the test's own.
+        RunningProgram(const std::string &program, const std::vector<std::string> &args, const std::vector<std::string> &env,
+            const std::filesystem::path &output_prefix, const std::string &working_directory = {});
+        RunningProgram(const RunningProgram &) = delete;
+        RunningProgram &operator=(const RunningProgram &) = delete;
+        ~RunningProgram();
+
+        [[nodiscard]] pid_t Pid() const {return pid;}
+        // Sends `signal` unless the program has ended.
+        void Signal(int signal);
+        // The end, once the program has ended; empty while it runs.
+        [[nodiscard]] std::optional<ProgramEnd> Ended();
+        // Waits up to `timeout` for the end; empty when the program is still running then.
+        [[nodiscard]] std::optional<ProgramEnd> WaitForEnd(std::chrono::milliseconds timeout);
+
+        [[nodiscard]] std::string Out() const;
+        [[nodiscard]] std::string Err() const;
+    };
 }
