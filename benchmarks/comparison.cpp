@@ -57,7 +57,9 @@ namespace Bench
         {
             if (run.run_type != Run::RT_Iteration)
                 continue;
-            std::string name = run.run_name.str();
+            // The name given to the benchmark, with its arguments but without the run's settings that Google
+            // Benchmark appends (iterations, time type), so that comparisons name benchmarks as they were declared.
+            std::string name = run.run_name.function_name + (run.run_name.args.empty() ? "" : "/" + run.run_name.args);
             auto it = std::find_if(figures.begin(), figures.end(), [&](const auto &entry) {return entry.first == name;});
             if (it == figures.end())
                 it = figures.insert(figures.end(), {name, {}});
@@ -136,7 +138,7 @@ namespace Bench
                 {
                     bool met = ratio >= comparison.target;
                     missed += !met;
-                    target = fmt::format("≥ {:g}×: {}", comparison.target, met ? "met" : "MISSED");
+                    target = fmt::format("≥ {:.3g}×: {}", comparison.target, met ? "met" : "MISSED");
                 }
                 out << fmt::format("| {} | {} | {} | {:.2f}× | {} |\n", i == 0 ? comparison.title : "",
                     i == 0 ? Rate(*subject) : "", reference_text, ratio, target);
