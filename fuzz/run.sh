@@ -71,17 +71,27 @@ run_fuzzer() {
   return $status
 }
 
-# True when every finding named is a timeout that takes less than a second of processor time when tried again alone
-# (start-up included). A busy machine stretches the wall-clock time libFuzzer measures, not the processor time.
+# The processor time, in milliseconds, the program takes to run the one input given, start-up included.
+processor_ms() {
+  local cpu user system
+  cpu=$( { TIMEFORMAT='%3U %3S'; time "$1" -timeout=60 "${limits[@]:1}" "$2" > /dev/null 2>&1; } 2>&1 ) || return 1
+  read -r user system <<< "$cpu"
+  echo $((10#${user/./} + 10#${system/./}))
+}
+
+# True when every finding named is a timeout that takes less than a second of processor time when tried again alone.
+# A busy machine stretches the wall-clock time libFuzzer measures, not the processor time; it does stretch the
+# start-up, which can come near a second by itself, so the time an empty input takes is not counted.
 unrepeated_timeouts() {
-  local program=$1 cpu user system
+  local program=$1 start_up taken
   shift
+  : > "$TMPDIR/empty-input"
+  start_up=$(processor_ms "$program" "$TMPDIR/empty-input") || return 1
   for finding in "$@"; do
     case "$(basename "$finding")" in
       timeout-*)
-        cpu=$( { TIMEFORMAT='%3U %3S'; time "$program" -timeout=60 "${limits[@]:1}" "$finding" > /dev/null 2>&1; } 2>&1 ) || return 1
-        read -r user system <<< "$cpu"
-        [ $((10#${user/./} + 10#${system/./})) -lt 1000 ] || return 1
+        taken=$(processor_ms "$program" "$finding") || return 1
+        [ $((taken - start_up)) -lt 1000 ] || return 1
         ;;
       *) return 1 ;;
     esac
