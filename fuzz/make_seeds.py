@@ -2,8 +2,8 @@
 """Writes the hand-made seed inputs of the fuzzing harnesses into fuzz/corpus/<harness>/seed-*.
 
 Each harness also reads the committed files its CMake entry names (the JSON conformance files, the game's sounds),
-and fuzz/corpus/<harness>/ keeps the inputs of past findings, which this script leaves alone. The output is the same
-on every run."""
+and fuzz/corpus/<harness>/ keeps the inputs of past findings and, as found-*, the inputs of long runs that reach code
+the seeds do not; this script leaves both alone. The output is the same on every run."""
 
 import pathlib
 import struct
