@@ -3,4 +3,5 @@
 #pragma once
 
 #include "game/final_screen.h"
+#include "game/game_screen.h"
 #include "game/menu_screen.h"

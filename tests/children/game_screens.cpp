@@ -75,3 +75,24 @@ TEST_CHILD_SCENARIO(final_runs_out)
     final_screen.Tick(next);
     std::cout << "survived" << std::endl;
 }
+
+// Level 1 is won; the missing level 2 ends the program when the screen moves on to it.
+TEST_CHILD_SCENARIO(game_missing_level)
+{
+    static ScreenObjects objects;
+    States::Game game;
+    game.Init("0");
+    GameUtils::State::NextStateRequest next;
+    constexpr Interface::InputButton key_space = 44;
+    objects.input.NextTick();
+    objects.input.Press(key_space);
+    objects.input.Release(key_space);
+    game.Tick(next);
+    std::cout << "level 1 runs" << std::endl;
+    for (int i = 0; i < 3000 && !next.pending; i++)
+    {
+        objects.input.NextTick();
+        game.Tick(next);
+    }
+    std::cout << "survived" << std::endl;
+}

@@ -8,47 +8,12 @@
 #include "foundation/random.h"
 #include "game/level_files.h"
 #include "game/map.h"
+#include "tests/game/level_json.h"
 #include "tests/support/error_message.h"
 #include "tests/support/temp_dir.h"
 
 namespace
 {
-    struct LevelObject
-    {
-        std::string name; // The level object's text.
-        std::string x, y; // JSON numbers, as written in the file.
-    };
-
-    std::string JsonString(const std::string &text)
-    {
-        std::string ret = "\"";
-        for (char ch : text)
-        {
-            if (ch == '"' || ch == '\\')
-                ret += '\\';
-            ret += ch;
-        }
-        return ret + "\"";
-    }
-
-    // A level file as the tile-map editor saves it: the tile layer "mid" and the point layer "obj".
-    std::string LevelJson(int width, int height, const std::vector<int> &tiles, const std::vector<LevelObject> &objects = {})
-    {
-        std::string data;
-        for (int tile : tiles)
-            data += (data.empty() ? "" : ",") + std::to_string(tile);
-        std::string object_list;
-        for (const LevelObject &object : objects)
-        {
-            object_list += object_list.empty() ? "" : ",";
-            object_list += "{\"name\":" + JsonString(object.name) + ",\"point\":true,\"x\":" + object.x + ",\"y\":" + object.y + "}";
-        }
-        return "{\"layers\":["
-            "{\"name\":\"mid\",\"type\":\"tilelayer\",\"width\":" + std::to_string(width) + ",\"height\":" + std::to_string(height) +
-            ",\"data\":[" + data + "]},"
-            "{\"name\":\"obj\",\"type\":\"objectgroup\",\"objects\":[" + object_list + "]}]}";
-    }
-
     // Runs each test in a fresh working directory, with the level count forgotten before and after.
     class LevelFiles : public testing::Test
     {
@@ -90,8 +55,8 @@ TEST_F(LevelFiles, PathOfALevel)
 
 TEST_F(LevelFiles, LoadsTilesAndDrawsOneRandomBytePerCell)
 {
-    WriteLevel("1.json", LevelJson(1, 1, {0}));
-    WriteLevel("2.json", LevelJson(3, 2, {2, 2, 2, 5, 0, 1}));
+    WriteLevel("1.json", LevelJson::Make(1, 1, {0}));
+    WriteLevel("2.json", LevelJson::Make(3, 2, {2, 2, 2, 5, 0, 1}));
 
     RandomGenerator().seed(1234);
     Map map(1);
@@ -133,25 +98,25 @@ TEST_F(LevelFiles, EveryFailureNamesTheLevel)
     };
     const std::string mid_only = "{\"layers\":[{\"name\":\"mid\",\"type\":\"tilelayer\",\"width\":1,\"height\":1,\"data\":[0]}]}";
     for (const Case &c : {
-        Case{"the last level loads", LevelJson(2, 1, {0, 0}), 1, "(no error)"},
-        Case{"an index at the count", LevelJson(2, 1, {0, 0}), 2, "While loading map #3:\nMap index is out of range."},
-        Case{"a negative index", LevelJson(2, 1, {0, 0}), -1, "While loading map #0:\nMap index is out of range."},
-        Case{"the first bad tile in row order", LevelJson(5, 3, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 7}), 1,
+        Case{"the last level loads", LevelJson::Make(2, 1, {0, 0}), 1, "(no error)"},
+        Case{"an index at the count", LevelJson::Make(2, 1, {0, 0}), 2, "While loading map #3:\nMap index is out of range."},
+        Case{"a negative index", LevelJson::Make(2, 1, {0, 0}), -1, "While loading map #0:\nMap index is out of range."},
+        Case{"the first bad tile in row order", LevelJson::Make(5, 3, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 7}), 1,
             "While loading map #2:\nTile index 7 at position [4,2] is out of range."},
-        Case{"a negative tile value", LevelJson(5, 3, {0, 0, 0, 0, 0, 0, 0, 0, 0, -1, 0, 0, 0, 0, 9}), 1,
+        Case{"a negative tile value", LevelJson::Make(5, 3, {0, 0, 0, 0, 0, 0, 0, 0, 0, -1, 0, 0, 0, 0, 9}), 1,
             "While loading map #2:\nTile index -1 at position [4,1] is out of range."},
-        Case{"a map without columns", LevelJson(0, 3, {}), 1,
+        Case{"a map without columns", LevelJson::Make(0, 3, {}), 1,
             "While loading map #2:\nThe layer `mid` has the size [0,3], but a map needs at least one cell."},
-        Case{"a map without rows", LevelJson(4, 0, {}), 1,
+        Case{"a map without rows", LevelJson::Make(4, 0, {}), 1,
             "While loading map #2:\nThe layer `mid` has the size [4,0], but a map needs at least one cell."},
         Case{"a missing object layer", mid_only, 1, "While loading map #2:\nLayer `obj` is missing."},
-        Case{"a tile layer of the wrong size", LevelJson(2, 2, {0, 0, 0}), 1,
+        Case{"a tile layer of the wrong size", LevelJson::Make(2, 2, {0, 0, 0}), 1,
             "While loading map #2:\nExpected the layer of size [2,2] to have exactly 4 tiles."},
         Case{"broken JSON", "{\"layers\":[", 1, "While loading map #2:\nJSON parsing failed, at 1:11: This array lacks a terminating `]` character."},
     })
     {
         SCOPED_TRACE(c.name);
-        WriteLevel("1.json", LevelJson(1, 1, {0}));
+        WriteLevel("1.json", LevelJson::Make(1, 1, {0}));
         WriteLevel("2.json", c.contents);
         EXPECT_EQ(LoadError(c.index), c.message);
     }
@@ -164,11 +129,11 @@ TEST_F(LevelFiles, CountIgnoresOddNamesAndIsCached)
     EXPECT_EQ(LoadError(0), "While loading map #1:\nUnable to access directory `assets/levels/`.");
 
     for (const char *name : {"1.json", "2.json", "level2.json", "3.JSON", "4.json.bak", ".json", "5.txt", "x6.json", "7a.json"})
-        WriteLevel(name, LevelJson(1, 1, {0}));
+        WriteLevel(name, LevelJson::Make(1, 1, {0}));
     EXPECT_EQ(CountLevels(), 2);
 
     // Stems are read as numbers of the reflection text format: a leading 0 makes them octal.
-    WriteLevel("010.json", LevelJson(1, 1, {0}));
+    WriteLevel("010.json", LevelJson::Make(1, 1, {0}));
     EXPECT_EQ(CountLevels(), 2);
     ForgetLevelCount();
     EXPECT_EQ(CountLevels(), 8);
@@ -180,17 +145,17 @@ TEST_F(LevelFiles, CountIgnoresOddNamesAndIsCached)
 
 TEST_F(LevelFiles, CountRefusesNumbersBeyondSixteenBits)
 {
-    WriteLevel("65535.json", LevelJson(1, 1, {0}));
+    WriteLevel("65535.json", LevelJson::Make(1, 1, {0}));
     EXPECT_EQ(CountLevels(), 65535);
     ForgetLevelCount();
-    WriteLevel("65536.json", LevelJson(1, 1, {0}));
+    WriteLevel("65536.json", LevelJson::Make(1, 1, {0}));
     EXPECT_EQ(LoadError(0), "While loading map #1:\nIn an input stream bound to `Reference to 5 bytes at 0x…`, at 1:6:\n"
         "Unable to convert `65536` to unsigned short.");
 }
 
 TEST_F(LevelFiles, ObjectsAreAppliedInTextOrderAtTheirCells)
 {
-    WriteLevel("1.json", LevelJson(4, 3, std::vector<int>(12, 0), {
+    WriteLevel("1.json", LevelJson::Make(4, 3, std::vector<int>(12, 0), {
         {"Bug{dir=up}", "30", "30"},
         {"Start{name=\"Deep \\\"end\\\"\",len=5,dir=down,dirt=3,bait=1,bombs=2,rev=4,hint_l=true,hint_r=true}", "17.5", "30.4"},
         {"Bug{dir=left}", "-0.4", "5.9"},
@@ -242,7 +207,7 @@ TEST_F(LevelFiles, PositionsRoundToPixelsThenCellsRoundDown)
     })
     {
         SCOPED_TRACE(testing::Message() << c.x << ", " << c.y);
-        WriteLevel("1.json", LevelJson(1, 1, {0}, {{"Bug{dir=right}", c.x, c.y}}));
+        WriteLevel("1.json", LevelJson::Make(1, 1, {0}, {{"Bug{dir=right}", c.x, c.y}}));
         Map map(0);
         ASSERT_EQ(map.points.bugs.size(), 1u);
         EXPECT_EQ(map.points.bugs[0].cell, c.cell);
@@ -251,7 +216,7 @@ TEST_F(LevelFiles, PositionsRoundToPixelsThenCellsRoundDown)
 
 TEST_F(LevelFiles, ObjectsWithDefaultsAndRepeatedBugs)
 {
-    WriteLevel("1.json", LevelJson(2, 2, {0, 0, 0, 0}, {
+    WriteLevel("1.json", LevelJson::Make(2, 2, {0, 0, 0, 0}, {
         {"Start{len=4,dir=down,}", "0", "0"},
         {"Bug{dir=right}", "12", "12"},
         {"Bug{dir=right}", "12", "12"},
@@ -271,7 +236,7 @@ TEST_F(LevelFiles, BadObjectsFailTheLevel)
     struct Case
     {
         const char *name;
-        std::vector<LevelObject> objects; // On a 3 x 2 map.
+        std::vector<LevelJson::Object> objects; // On a 3 x 2 map.
         std::string message;              // After "While loading map #1:\n".
     };
     const std::string prefix = "In an input stream bound to `Reference to ";
@@ -299,11 +264,11 @@ TEST_F(LevelFiles, BadObjectsFailTheLevel)
     })
     {
         SCOPED_TRACE(c.name);
-        WriteLevel("1.json", LevelJson(3, 2, std::vector<int>(6, 0), c.objects));
+        WriteLevel("1.json", LevelJson::Make(3, 2, std::vector<int>(6, 0), c.objects));
         EXPECT_EQ(LoadError(0), "While loading map #1:\n" + c.message);
     }
 
     // The longest worm fills the map.
-    WriteLevel("1.json", LevelJson(3, 2, std::vector<int>(6, 0), {{"Start{len=6,dir=up}", "0", "0"}}));
+    WriteLevel("1.json", LevelJson::Make(3, 2, std::vector<int>(6, 0), {{"Start{len=6,dir=up}", "0", "0"}}));
     EXPECT_EQ(LoadError(0), "(no error)");
 }

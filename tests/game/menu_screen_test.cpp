@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -8,7 +9,8 @@
 #include <vector>
 
 #include "audio/music.h"
-#include "game/menu_screen.h"
+#include "game/screens.h"
+#include "tests/game/level_json.h"
 #include "tests/game/screen_fixture.h"
 #include "tests/support/child_process.h"
 
@@ -260,4 +262,33 @@ TEST(MenuQuit, QuitEndsTheProgramWithStatusZero)
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.out, "clicking Quit\n");
     EXPECT_EQ(result.err, "");
+}
+
+TEST_F(MenuScreen, TheGameIsAskedForWithTheChosenLevelInThe42ndTickAfterTheChoice)
+{
+    // The game screen that the request builds loads the level and starts the music.
+    const std::string level = LevelJson::Drawn({"####", "#SE#", "####"}, {{'S', "Start{len=1,dir=right}"}, {'E', "Exit{dir=left}"}});
+    for (int i = 1; i <= 5; i++)
+        dir.Write("assets/levels/" + std::to_string(i) + ".json", level);
+    std::filesystem::copy_file(DELVINGER_SOURCE_DIR "/assets/theme.ogg", dir.Path() / "assets/theme.ogg");
+    Build("{level=4}", 0);
+
+    ClickAt(on_previous);
+    ClickAt(on_continue_line);
+    ASSERT_EQ(menu->ChosenLevel(), 2);
+    for (int i = 1; i <= 41; i++)
+    {
+        NextTick();
+        Tick();
+        ASSERT_FALSE(next.pending) << "tick " << i;
+    }
+    NextTick();
+    Tick();
+    ASSERT_TRUE(next.pending);
+    EXPECT_EQ(next.params, "2");
+
+    Poly::Storage<GameUtils::State::BasicState> game = GameUtils::State::SwitchState(next);
+    auto *game_screen = dynamic_cast<States::Game *>(game.Get());
+    ASSERT_NE(game_screen, nullptr);
+    EXPECT_EQ(game_screen->GetWorld().map.level_index, 2);
 }

@@ -1,0 +1,82 @@
+#include "game/game_screen.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "audio/music.h"
+#include "game/atlas_images.h"
+#include "game/engine.h"
+#include "game/hud_buttons.h"
+#include "game/level_files.h"
+#include "game/level_start.h"
+#include "game/performance_overlay.h"
+#include "game/progress.h"
+#include "graphics/gl_state.h"
+#include "graphics/renderer.h"
+
+namespace States
+{
+    Game::Game()
+    {
+        AtlasImages::LoadOnce();
+        StartMusic();
+    }
+
+    void Game::Init(const std::string &params)
+    {
+        LoadLevel(params.empty() ? 0 : Refl::FromText<int>(params));
+    }
+
+    void Game::LoadLevel(int index)
+    {
+        if (index == last_level)
+            index = CountLevels() - 1;
+        // A negative index names no level file: the loader refuses it with the level error. Without that check,
+        // -1 with no levels would match the never-loaded map and play it.
+        if (index < 0 || index != pristine_map.level_index)
+        {
+            pristine_map = Map(index);
+            Progress::Save({.level = std::max(Progress::Load(), index + 1)});
+        }
+        RestartLevel();
+    }
+
+    void Game::RestartLevel()
+    {
+        StartLevel(world, pristine_map);
+    }
+
+    void Game::Tick(GameUtils::State::NextStateRequest &next)
+    {
+        world.Tick();
+
+        // Once a tool was picked, the hint pointing at the tools has done its job for the restarts of this level.
+        if (world.tool_selected)
+            pristine_map.points.hint_right = false;
+
+        // The world raises its fade out while a level change is pending; the change comes when it is complete.
+        if (world.LevelChangePending() && world.fade_out >= 1)
+        {
+            // A lost or restarted level is played again, even when the dead worm's tail lies on the exit.
+            const bool again = world.worm.dead || world.worm.left_map || HudButtons::Restart().latched;
+            const int next_index = world.map.level_index + (again ? 0 : 1);
+            if (next_index < CountLevels())
+                LoadLevel(next_index);
+            else
+                next.Set("Final", "");
+        }
+
+        HandleMusicKey();
+        TogglePerformanceOverlay();
+    }
+
+    void Game::Render()
+    {
+        Renderer &renderer = Engine::GetRenderer();
+        Graphics::ClearToBlack();
+        renderer.BindShader();
+        world.Render();
+        DrawPerformanceOverlay();
+        renderer.Finish();
+    }
+}
