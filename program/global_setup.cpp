@@ -10,11 +10,11 @@
 #include "foundation/random.h"
 #include "foundation/readonly_data.h"
 #include "game/engine.h"
+#include "game/game_atlas.h"
 #include "game/logical_screen.h"
 #include "graphics/adaptive_viewport.h"
 #include "graphics/dummy_vertex_array.h"
 #include "graphics/font.h"
-#include "graphics/font_atlas.h"
 #include "graphics/font_file.h"
 #include "graphics/renderer.h"
 #include "graphics/shader.h"
@@ -51,19 +51,6 @@ namespace
         return Audio::Context(no_attributes);
     }
 
-    // The atlas, with the glyphs of characters 0-127 (those the font maps, and U+FFFD) drawn into the area that
-    // "font_storage.png" reserves; they fill `font`.
-    Graphics::TextureAtlas MakeAtlasWithGlyphs(Graphics::Font &font, const Graphics::FontFile &font_file)
-    {
-        Graphics::TextureAtlas atlas(ivec2(1024, 1024), "assets/_images", "assets/atlas.png", "assets/atlas.refl", true);
-        const Graphics::TextureAtlas::ImageDesc &storage = atlas.Get("font_storage.png");
-        Graphics::GlyphRanges ranges{.ranges = {{0, 127}}, .needs_normalizing = true};
-        constexpr int light_rendering = 32;
-        const Graphics::FontAtlasEntry entries[] = {{.font = &font, .file = &font_file, .ranges = &ranges, .render_flags = light_rendering, .atlas_flags = 0}};
-        Graphics::MakeFontAtlas(atlas.GetImage(), storage.pos, storage.size, entries, true);
-        return atlas;
-    }
-
     Graphics::Texture MakeMainTexture(const Graphics::Image &image)
     {
         Graphics::Texture texture;
@@ -93,7 +80,7 @@ namespace
     Graphics::ShaderConfig shader_config(150);
     Graphics::FontFile font_file(Stream::ReadOnlyData::File("assets/Murkle15.ttf"), ivec2(0, 15), 0);
     Graphics::Font font;
-    Graphics::TextureAtlas atlas = MakeAtlasWithGlyphs(font, font_file);
+    Graphics::TextureAtlas atlas = MakeGameAtlas(font, font_file);
     Graphics::Texture main_texture = MakeMainTexture(atlas.GetImage());
     Graphics::AdaptiveViewport viewport(shader_config, logical_screen_size);
     Renderer renderer = MakeRenderer(shader_config, main_texture);
