@@ -6,7 +6,7 @@
 #include "game/screens.h"
 #include "graphics/adaptive_viewport.h"
 #include "graphics/mouse_matrix.h"
-#include "program/global_setup.h"
+#include "app/global_setup.h"
 #include "program/program_state.h"
 
 int main(int, char **)

@@ -17,7 +17,7 @@
 #include "graphics/adaptive_viewport.h"
 #include "graphics/image.h"
 #include "graphics/mouse_matrix.h"
-#include "program/global_setup.h"
+#include "app/global_setup.h"
 #include "program/program_state.h"
 #include "tests/support/gl_context.h"
 

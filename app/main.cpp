@@ -1,10 +1,10 @@
 // The entry function: the loop on the stack, prepared, fitted to the window, then run until the program ends.
-// The global engine objects were built before it (program/global_setup.cpp), and the screens registered by name
+// The global engine objects were built before it (app/global_setup.cpp), and the screens registered by name
 // (game/screens.h) before that; the command line is not used.
 #include "game/screens.h"
 #include "graphics/adaptive_viewport.h"
 #include "graphics/mouse_matrix.h"
-#include "program/global_setup.h"
+#include "app/global_setup.h"
 #include "program/program_state.h"
 
 int main(int, char **)

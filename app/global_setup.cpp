@@ -1,4 +1,4 @@
-#include "program/global_setup.h"
+#include "app/global_setup.h"
 
 #include <cstdint>
 #include <random>
