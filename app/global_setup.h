@@ -1,12 +1,9 @@
-// GlobalSetup: the program's engine objects, built before `main` in a fixed order (each one may use those before
-// it) and destroyed at exit in the reverse order. The game reaches the renderer, font, atlas and mouse record
-// through `Engine`, which the setup provides them to once all are built; the entry function reaches the rest here.
-//
-// In order: the window, the dummy vertex array, the audio context, the playing sources, the shader settings, the
-// font file, the font, the texture atlas (with the font's glyphs drawn into it), the main texture, the viewport,
-// the renderer, the mouse record and the random generator's seed.
+// GlobalSetup: the program's engine objects (EngineStartup), built in static storage before `main` in their fixed
+// order and destroyed at exit in the reverse order, then the random generator's seed. The game reaches the renderer,
+// font, atlas and mouse record through `Engine`; the entry function reaches the viewport and the mouse record here.
 #pragma once
 
+class ProgramState;
 struct Mouse;
 
 namespace Graphics
@@ -18,4 +15,8 @@ namespace GlobalSetup
 {
     [[nodiscard]] Graphics::AdaptiveViewport &Viewport();
     [[nodiscard]] Mouse &MouseRecord();
+
+    // What the entry function does before the first frame: `ProgramState::Init`, then the viewport fitted to the
+    // window and the mouse matrix set from it. `program` works with `Viewport()` and `MouseRecord()`.
+    void Prepare(ProgramState &program);
 }

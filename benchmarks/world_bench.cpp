@@ -5,7 +5,6 @@
 #include <stdexcept>
 #include <string>
 
-#include "audio/context.h"
 #include "audio/playing_sources.h"
 #include "audio/sound_effects.h"
 #include "benchmarks/comparison.h"
@@ -13,24 +12,13 @@
 #include "benchmarks/headless.h"
 #include "benchmarks/temp_folder.h"
 #include "foundation/random.h"
-#include "foundation/readonly_data.h"
 #include "game/atlas_images.h"
-#include "game/engine.h"
+#include "game/engine_startup.h"
 #include "game/hud_buttons.h"
-#include "game/logical_screen.h"
+#include "game/level_start.h"
 #include "game/world.h"
-#include "graphics/dummy_vertex_array.h"
-#include "graphics/font.h"
-#include "graphics/font_atlas.h"
-#include "graphics/font_file.h"
 #include "graphics/gl_state.h"
-#include "graphics/renderer.h"
-#include "graphics/texture.h"
-#include "graphics/texture_atlas.h"
 #include "interface/input_table.h"
-#include "interface/mouse.h"
-#include "interface/window.h"
-#include "program/screen_projection.h"
 
 namespace
 {
@@ -40,68 +28,32 @@ namespace
     // Room for a whole frame, so that queueing one never draws part of it on the way.
     constexpr int queue_triangles = 1 << 16;
 
-    const std::string assets = DELVINGER_SOURCE_DIR "/assets/";
-
-    Interface::WindowSettings WindowSettings()
-    {
-        Interface::WindowSettings ret;
-        ret.gl_major = 3;
-        ret.gl_minor = 2;
-        ret.gl_profile = Interface::GlProfile::core;
-        ret.vsync = Interface::VSync::disabled;
-        return ret;
-    }
+    const std::string assets = DELVINGER_SOURCE_DIR "/assets";
 
     // The engine objects as the program's start-up builds them, the input and mouse a tick reads, and the level.
     struct Scene
     {
         bool drivers_chosen = [] {Bench::ChooseHeadlessDrivers(); return true;}();
-        Interface::Window window{"DELVINGER benchmark", ivec2(960, 540), Interface::FullscreenMode::windowed, WindowSettings()};
-        Graphics::DummyVertexArray dummy_vertex_array;
-        Audio::Context::Attributes no_attributes;
-        Audio::Context audio_context{no_attributes};
-        Graphics::ShaderConfig shader_config{150};
-        Graphics::FontFile font_file{Stream::ReadOnlyData::File(assets + "Murkle15.ttf"), ivec2(0, 15), 0};
-        Graphics::Font font;
         Bench::TempFolder cache; // For the atlas's cache files, so that the game's own stay as they are.
-        Graphics::TextureAtlas atlas{ivec2(1024, 1024), assets + "_images", (cache.Path() / "atlas.png").string(),
-            (cache.Path() / "atlas.refl").string(), true};
-        Graphics::Texture texture;
-        Renderer renderer{queue_triangles, shader_config};
-        Mouse mouse;
+        EngineStartup engine{{.assets = assets, .atlas_cache = cache.Path().string(), .renderer_triangles = queue_triangles}};
         Interface::InputTable input;
         Interface::ScopedInputSource input_scope{input};
-        Engine::ScopedObjects objects{{.renderer = &renderer, .font = &font, .atlas = &atlas, .mouse = &mouse}};
         Map level = [] {Bench::LevelFolder folder; return Map(0);}();
 
         Scene()
         {
-            // The glyphs of characters 0-127 go where "font_storage.png" keeps room for them, as in the game.
-            const Graphics::TextureAtlas::ImageDesc &storage = atlas.Get("font_storage.png");
-            Graphics::GlyphRanges ranges{.ranges = {{0, 127}}, .needs_normalizing = true};
-            constexpr int light_rendering = 32;
-            const Graphics::FontAtlasEntry entries[] = {{.font = &font, .file = &font_file, .ranges = &ranges, .render_flags = light_rendering, .atlas_flags = 0}};
-            Graphics::MakeFontAtlas(atlas.GetImage(), storage.pos, storage.size, entries, true);
-            texture.SetWrap(GL_CLAMP_TO_EDGE);
-            texture.SetFilter(GL_NEAREST);
-            texture.SetImage(atlas.GetImage());
+            // Frames are drawn as fast as they come, on any driver.
+            engine.window.SetVSync(Interface::VSync::disabled);
             Graphics::EnablePremultipliedBlending();
-            renderer.SetTexture(texture);
-            renderer.SetMatrix(ScreenProjection(logical_screen_size));
-            AtlasImages::Global().Load(atlas, ".png");
-            LoadSounds(assets + "sounds/", 1, Audio::Format::wav);
+            AtlasImages::Global().Load(engine.atlas, ".png");
+            LoadSounds(assets + "/sounds/", 1, Audio::Format::wav);
             RandomGenerator().seed(1);
         }
-        ~Scene() {GlobalPlayingSources().clear();}
 
-        // The level as the game screen starts it, running at the faster of the two speeds.
+        // The level as the game screen starts it, then let go at the faster of the two speeds.
         void Start(World &world) const
         {
-            world = World();
-            world.map = level;
-            world.worm.segments.assign(std::size_t(level.points.worm_length), level.points.start_cell);
-            for (const LevelPoints::BugStart &bug : level.points.bugs)
-                world.bugs.push_back({.pos = bug.cell, .dir = bug.dir});
+            StartLevel(world, level);
             HudButtons::PlayPause().checked = false;
             HudButtons::GameSpeed().checked = false;
         }
@@ -192,7 +144,7 @@ namespace
         LevelRun run(*scene);
         for (int tick = 0; tick < 300; tick++)
             run.Tick();
-        Renderer::Data &queue = *scene->renderer.GetData();
+        Renderer::Data &queue = *scene->engine.renderer.GetData();
         queue.count = 0;
         int triangles = 0;
         for (auto _ : state)
@@ -201,8 +153,8 @@ namespace
             triangles = queue.count;
             if (draw)
             {
-                scene->renderer.Finish();
-                scene->window.SwapBuffers();
+                scene->engine.renderer.Finish();
+                scene->engine.window.SwapBuffers();
             }
             else
             {

@@ -1,6 +1,7 @@
 // LevelPicture: a level as the game draws it before the player lets the worm go (paused, faded in, with its hint
 // arrows at their brightest), saved as a PNG image, so a designer can look at a level without playing it. It draws
-// with a window of its own on SDL's offscreen driver and the game's own images, font and renderer.
+// with the game's own engine objects, built as the game builds them, on SDL's offscreen driver and OpenAL's silent
+// device.
 #pragma once
 
 #include <memory>
@@ -16,8 +17,9 @@ namespace LevelCheck
         std::unique_ptr<Drawing> drawing;
 
       public:
-        // Opens the offscreen window and builds what the game draws with from the game's assets in the working
-        // directory, as the game does at its start; fills `AtlasImages::Global()`. Raises the first failure.
+        // Builds the game's engine objects from the game's assets in the working directory, as the game does at its
+        // start, and provides them to the game (`Engine::`) while it lives; fills `AtlasImages::Global()`. Raises the
+        // first failure.
         LevelPicture();
         LevelPicture(const LevelPicture &) = delete;
         LevelPicture &operator=(const LevelPicture &) = delete;

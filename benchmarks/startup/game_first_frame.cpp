@@ -3,18 +3,14 @@
 // ends as the game ends. The frame loop's pacing, which only waits, is left out.
 #include <cstdio>
 
-#include "game/screens.h"
-#include "graphics/adaptive_viewport.h"
-#include "graphics/mouse_matrix.h"
 #include "app/global_setup.h"
+#include "game/screens.h"
 #include "program/program_state.h"
 
 int main(int, char **)
 {
     ProgramState program(GlobalSetup::Viewport(), GlobalSetup::MouseRecord());
-    program.Init();
-    GlobalSetup::Viewport().Update();
-    SetMouseMatrix(GlobalSetup::MouseRecord(), GlobalSetup::Viewport());
+    GlobalSetup::Prepare(program);
     program.Tick();
     program.Render();
     std::puts("presented");

@@ -11,13 +11,12 @@
 
 #include <SDL.h>
 
+#include "app/global_setup.h"
 #include "game/hud_buttons.h"
 #include "game/logical_screen.h"
 #include "game/screens.h"
 #include "graphics/adaptive_viewport.h"
 #include "graphics/image.h"
-#include "graphics/mouse_matrix.h"
-#include "app/global_setup.h"
 #include "program/program_state.h"
 #include "tests/support/gl_context.h"
 
@@ -144,9 +143,7 @@ int main(int argc, char **argv)
         return 2;
     }
     ProgramState program(GlobalSetup::Viewport(), GlobalSetup::MouseRecord());
-    program.Init();
-    GlobalSetup::Viewport().Update();
-    SetMouseMatrix(GlobalSetup::MouseRecord(), GlobalSetup::Viewport());
+    GlobalSetup::Prepare(program);
     Player player{.frame_folder = argv[1]};
     while (program.RunFrame())
         player.Act(program);

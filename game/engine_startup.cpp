@@ -1,0 +1,81 @@
+#include "game/engine_startup.h"
+
+#include "foundation/readonly_data.h"
+#include "game/logical_screen.h"
+#include "graphics/font_atlas.h"
+#include "program/screen_projection.h"
+
+namespace
+{
+    Interface::WindowSettings GameWindowSettings()
+    {
+        Interface::WindowSettings settings;
+        settings.position = ivec2(Interface::WindowSettings::position_centered);
+        settings.min_size = logical_screen_size;
+        settings.gl_major = 3;
+        settings.gl_minor = 2;
+        settings.gl_profile = Interface::GlProfile::core;
+        settings.vsync = Interface::VSync::adaptive;
+        return settings;
+    }
+
+    Audio::Context MakeAudioContext()
+    {
+        Audio::Context::Attributes no_attributes;
+        return Audio::Context(no_attributes);
+    }
+
+    // The packed images, loaded from the cache or packed anew when an image is newer (Graphics::TextureAtlas), with
+    // the glyphs of characters 0-127 (those the font maps, and U+FFFD) drawn where "font_storage.png" keeps room for
+    // them; they fill `font`.
+    Graphics::TextureAtlas MakeGameAtlas(const EngineStartup::Settings &settings, Graphics::Font &font, const Graphics::FontFile &font_file)
+    {
+        Graphics::TextureAtlas atlas(ivec2(1024, 1024), settings.assets + "/_images", settings.atlas_cache + "/atlas.png",
+            settings.atlas_cache + "/atlas.refl", true);
+        const Graphics::TextureAtlas::ImageDesc &storage = atlas.Get("font_storage.png");
+        Graphics::GlyphRanges ranges{.ranges = {{0, 127}}, .needs_normalizing = true};
+        constexpr int light_rendering = 32;
+        const Graphics::FontAtlasEntry entries[] = {{.font = &font, .file = &font_file, .ranges = &ranges, .render_flags = light_rendering, .atlas_flags = 0}};
+        Graphics::MakeFontAtlas(atlas.GetImage(), storage.pos, storage.size, entries, true);
+        return atlas;
+    }
+
+    Graphics::Texture MakeMainTexture(const Graphics::Image &image)
+    {
+        Graphics::Texture texture;
+        texture.SetWrap(GL_CLAMP_TO_EDGE);
+        texture.SetFilter(GL_NEAREST);
+        texture.SetImage(image);
+        return texture;
+    }
+
+    Renderer MakeRenderer(int triangles, const Graphics::ShaderConfig &config, const Graphics::Texture &texture)
+    {
+        Renderer renderer(triangles, config);
+        renderer.SetTexture(texture);
+        renderer.SetMatrix(ScreenProjection(logical_screen_size));
+        return renderer;
+    }
+}
+
+EngineStartup::EngineStartup() : EngineStartup(Settings{}) {}
+
+// The handler makes sure that the steps already built are destroyed when a later one fails, even where nothing else
+// catches the error: in the game's static initialiser an uncaught error would go straight to the terminate handler.
+// They are destroyed on the way into the handler, and the error then passes on by itself.
+EngineStartup::EngineStartup(const Settings &settings) try
+    : window("DELVINGER", ivec2(960, 540), Interface::FullscreenMode::windowed, GameWindowSettings()),
+    audio_context(MakeAudioContext()),
+    shader_config(150),
+    font_file(Stream::ReadOnlyData::File(settings.assets + "/Murkle15.ttf"), ivec2(0, 15), 0),
+    atlas(MakeGameAtlas(settings, font, font_file)),
+    main_texture(MakeMainTexture(atlas.GetImage())),
+    viewport(shader_config, logical_screen_size),
+    renderer(MakeRenderer(settings.renderer_triangles, shader_config, main_texture)),
+    provided({.renderer = &renderer, .font = &font, .atlas = &atlas, .mouse = &mouse})
+{
+}
+catch (...)
+{
+    throw;
+}

@@ -1,0 +1,76 @@
+// EngineStartup: the engine objects the game runs on, built in one fixed order in which each may use those before
+// it, and destroyed in the reverse order: the window, the dummy vertex array, the audio context, the playing sources,
+// the shader settings, the font file, the font, the texture atlas with the font's glyphs drawn into it, the main
+// texture, the viewport, the renderer and the mouse record. The game builds one in static storage before `main`
+// (app/global_setup.cpp); level-check and the benchmarks build the same sequence as a local object.
+#pragma once
+
+#include <string>
+
+#include "audio/context.h"
+#include "audio/playing_sources.h"
+#include "game/engine.h"
+#include "graphics/adaptive_viewport.h"
+#include "graphics/dummy_vertex_array.h"
+#include "graphics/font.h"
+#include "graphics/font_file.h"
+#include "graphics/renderer.h"
+#include "graphics/shader.h"
+#include "graphics/texture.h"
+#include "graphics/texture_atlas.h"
+#include "interface/mouse.h"
+#include "interface/window.h"
+
+class EngineStartup
+{
+  public:
+    // Where the game's files are, and how much the renderer queues before it draws.
+    struct Settings
+    {
+        // Holds the font file "Murkle15.ttf" and the atlas's source images, "_images".
+        std::string assets = "assets";
+        // Where the packed atlas is cached, as "atlas.png" and "atlas.refl".
+        std::string atlas_cache = "assets";
+        int renderer_triangles = 8192;
+    };
+
+  private:
+    // Empties the program's list of playing sources when the start-up's objects go, while the audio context still
+    // lives: OpenAL deletes a source only within its context.
+    class PlayingSourcesRelease
+    {
+        PlayingSources &list = GlobalPlayingSources();
+
+      public:
+        PlayingSourcesRelease() = default;
+        PlayingSourcesRelease(const PlayingSourcesRelease &) = delete;
+        PlayingSourcesRelease &operator=(const PlayingSourcesRelease &) = delete;
+        ~PlayingSourcesRelease() {list.clear();}
+    };
+
+  public:
+    Interface::Window window;
+    Graphics::DummyVertexArray dummy_vertex_array;
+    Audio::Context audio_context;
+    PlayingSourcesRelease playing_sources;
+    Graphics::ShaderConfig shader_config;
+    Graphics::FontFile font_file;
+    Graphics::Font font;
+    Graphics::TextureAtlas atlas;
+    Graphics::Texture main_texture;
+    Graphics::AdaptiveViewport viewport;
+    Renderer renderer;
+    Mouse mouse;
+
+  private:
+    // The renderer, font, atlas and mouse record are provided to the game (`Engine::`) while these objects live.
+    Engine::ScopedObjects provided;
+
+  public:
+    // Raises the first step's failure, with the steps before it undone.
+    explicit EngineStartup(const Settings &settings);
+    // With the game's own settings.
+    EngineStartup();
+    EngineStartup(const EngineStartup &) = delete;
+    EngineStartup &operator=(const EngineStartup &) = delete;
+};

@@ -1,0 +1,130 @@
+// The engine objects built as the game builds them at its start, on a real offscreen context and the silent sound
+// device, from the repository's assets with the atlas cached in a folder of the test's own.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "audio/playing_sources.h"
+#include "game/engine_startup.h"
+#include "game/logical_screen.h"
+#include "graphics/binding_cache.h"
+#include "graphics/gl_state.h"
+#include "tests/support/error_message.h"
+#include "tests/support/temp_dir.h"
+
+namespace
+{
+    namespace fs = std::filesystem;
+
+    const std::string repository_assets = DELVINGER_SOURCE_DIR "/assets";
+
+    // The pixels of the logical screen's `size` block at `pos` (from its top-left corner), top row first.
+    std::vector<std::uint32_t> Block(const Graphics::Image &screen, ivec2 pos, ivec2 size)
+    {
+        std::vector<std::uint32_t> ret;
+        for (int y = pos.y; y < pos.y + size.y; y++)
+            for (int x = pos.x; x < pos.x + size.x; x++)
+                ret.push_back(screen.pixels.at(std::size_t(y * screen.size.x + x)));
+        return ret;
+    }
+}
+
+TEST(EngineStartup, BuildsWhatTheGameDrawsWithAndProvidesItWhileItLives)
+{
+    TestSupport::TempDir cache;
+    // A new context has nothing bound, whatever an earlier one in this process had.
+    Graphics::BindingCache::Current() = {};
+    {
+        EngineStartup engine({.assets = repository_assets, .atlas_cache = cache.Path().string()});
+
+        EXPECT_EQ(engine.window.GetTitle(), "DELVINGER");
+        EXPECT_EQ(engine.window.GetSize(), ivec2(960, 540));
+        EXPECT_EQ(&Engine::GetRenderer(), &engine.renderer);
+        EXPECT_EQ(&Engine::GetFont(), &engine.font);
+        EXPECT_EQ(&Engine::GetAtlas(), &engine.atlas);
+        EXPECT_EQ(&Engine::GetMouse(), &engine.mouse);
+        EXPECT_TRUE(fs::exists(cache.Path() / "atlas.png"));
+        EXPECT_TRUE(fs::exists(cache.Path() / "atlas.refl"));
+
+        // The font's glyphs lie in the room "font_storage.png" keeps for them.
+        const Graphics::TextureAtlas::ImageDesc &storage = engine.atlas.Get("font_storage.png");
+        ASSERT_EQ(engine.font.glyphs.count('A'), 1u);
+        const Graphics::Font::Glyph &a = engine.font.glyphs.at('A');
+        EXPECT_GT(a.size.x, 0);
+        EXPECT_GE(a.texture_pos.x, storage.pos.x);
+        EXPECT_GE(a.texture_pos.y, storage.pos.y);
+        EXPECT_LE(a.texture_pos.x + a.size.x, storage.pos.x + storage.size.x);
+        EXPECT_LE(a.texture_pos.y + a.size.y, storage.pos.y + storage.size.y);
+
+        // The main texture: sharp, and clamped at its edges.
+        glActiveTexture(GLenum(GL_TEXTURE0 + engine.main_texture.GetUnit()));
+        GLint bound = 0;
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+        EXPECT_EQ(GLuint(bound), engine.main_texture.GetName());
+        EXPECT_EQ(engine.main_texture.GetSize(), ivec2(1024, 1024));
+        for (GLenum parameter : {GL_TEXTURE_MIN_FILTER, GL_TEXTURE_MAG_FILTER})
+        {
+            GLint filter = 0;
+            glGetTexParameteriv(GL_TEXTURE_2D, parameter, &filter);
+            EXPECT_EQ(filter, GL_NEAREST);
+        }
+        for (GLenum parameter : {GL_TEXTURE_WRAP_S, GL_TEXTURE_WRAP_T})
+        {
+            GLint wrap = 0;
+            glGetTexParameteriv(GL_TEXTURE_2D, parameter, &wrap);
+            EXPECT_EQ(wrap, GL_CLAMP_TO_EDGE);
+        }
+
+        // A sprite drawn through the renderer at a whole logical position shows the atlas's texels one to one, where
+        // the projection puts that position; at a position a quarter pixel off, every pixel still shows one texel
+        // whole: nothing smears between neighbours.
+        const Graphics::TextureAtlas::ImageDesc &bug = engine.atlas.Get("bug.png");
+        const ivec2 whole(-100, -50), off(20, 30);
+        engine.viewport.BeginFrame();
+        Graphics::EnablePremultipliedBlending();
+        Graphics::ClearToBlack();
+        engine.renderer.BindShader();
+        Renderer::Quad(engine.renderer.GetData()).Pos(whole.to<float>()).Size(bug.size.to<float>()).Tex(bug.pos.to<float>(), bug.size.to<float>());
+        Renderer::Quad(engine.renderer.GetData()).Pos(off.to<float>() + 0.25f).Size(bug.size.to<float>()).Tex(bug.pos.to<float>(), bug.size.to<float>());
+        engine.renderer.Finish();
+        const Graphics::Image screen = engine.viewport.GetData().logical_framebuffer.ReadPixels(logical_screen_size);
+
+        const std::vector<std::uint32_t> drawn = Block(screen, whole + logical_screen_half, bug.size);
+        int opaque_texels = 0;
+        for (int y = 0; y < bug.size.y; y++)
+        {
+            for (int x = 0; x < bug.size.x; x++)
+            {
+                const std::uint32_t texel = engine.atlas.GetImage().pixels.at(std::size_t((bug.pos.y + y) * 1024 + bug.pos.x + x));
+                if (texel >> 24 != 0xFF)
+                    continue;
+                opaque_texels++;
+                EXPECT_EQ(drawn.at(std::size_t(y * bug.size.x + x)) & 0xFFFFFF, texel & 0xFFFFFF) << "texel " << x << "," << y;
+            }
+        }
+        EXPECT_GT(opaque_texels, 10);
+        EXPECT_EQ(Block(screen, off + logical_screen_half, bug.size), drawn);
+
+        // Sources still playing when the objects go are released while the audio context lives.
+        GlobalPlayingSources().push_back(std::make_shared<Audio::Source>());
+    }
+    EXPECT_TRUE(GlobalPlayingSources().empty());
+    EXPECT_FALSE(Interface::Window::Exists());
+    EXPECT_FALSE(Audio::Context::Exists());
+    EXPECT_THROW((void)Engine::GetRenderer(), std::runtime_error);
+}
+
+TEST(EngineStartup, AFailingStepRaisesItsErrorWithTheStepsBeforeItUndone)
+{
+    TestSupport::TempDir assets; // No font file.
+    Graphics::BindingCache::Current() = {};
+    EXPECT_EQ(TestSupport::ErrorMessageOf([&] {EngineStartup engine({.assets = assets.Path().string(), .atlas_cache = assets.Path().string()});}),
+        "Unable to open file `" + assets.Path().string() + "/Murkle15.ttf`.");
+    EXPECT_FALSE(Interface::Window::Exists());
+    EXPECT_FALSE(Audio::Context::Exists());
+    EXPECT_THROW((void)Engine::GetRenderer(), std::runtime_error);
+}
