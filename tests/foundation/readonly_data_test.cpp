@@ -1,13 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <optional>
 #include <string>
 
 #include <fmt/format.h>
 
+#include "foundation/input_stream.h"
 #include "foundation/open_file.h"
+#include "foundation/output_stream.h"
 #include "foundation/readonly_data.h"
 #include "tests/support/error_message.h"
+#include "tests/support/fifo.h"
 #include "tests/support/temp_dir.h"
 
 namespace
@@ -110,4 +115,72 @@ TEST(OpenFile, OpensUtf8NamesAndReturnsNullOnFailure)
     EXPECT_EQ(std::fread(buffer, 1, 7, file.get()), 7u);
     EXPECT_STREQ(buffer, "content");
     EXPECT_EQ(OpenFile((dir.Path() / "missing").string().c_str(), "rb"), nullptr);
+}
+
+TEST(OpenFile, ModesReadCreateTruncateAndAppend)
+{
+    TestSupport::TempDir dir;
+    struct Case
+    {
+        const char *mode;
+        std::optional<std::string> old; // None: no file before.
+        std::string written;
+        std::optional<std::string> after; // None: the open fails.
+    };
+    for (const Case &c : {
+        Case{"rb", "old", "", "old"},
+        Case{"rb", std::nullopt, "", std::nullopt},
+        Case{"wb", "old contents", "new", "new"},
+        Case{"wb", std::nullopt, "new", "new"},
+        Case{"w", "old", "new", "new"},
+        Case{"ab", "old", "+new", "old+new"},
+        Case{"ab", std::nullopt, "new", "new"},
+        Case{"a", "old", "+new", "old+new"},
+        Case{"x", "old", "", std::nullopt},
+    })
+    {
+        SCOPED_TRACE(testing::Message() << c.mode << " " << c.old.value_or("(none)"));
+        const std::string path = (dir.Path() / "file.txt").string();
+        std::filesystem::remove(path);
+        if (c.old)
+            dir.Write("file.txt", *c.old);
+        FileHandle file(OpenFile(path.c_str(), c.mode));
+        ASSERT_EQ(bool(file), bool(c.after));
+        if (!file)
+            continue;
+        if (!c.written.empty())
+        {
+            EXPECT_EQ(std::fwrite(c.written.data(), 1, c.written.size(), file.get()), c.written.size());
+        }
+        file.reset();
+        EXPECT_EQ(TestSupport::ReadWholeFile(path), *c.after);
+    }
+}
+
+TEST(OpenFile, AFifoInPlaceOfAFileFailsInsteadOfWaitingForItsOtherEnd)
+{
+    // Nobody is at the other end, as with a FIFO someone left where the game keeps a file.
+    TestSupport::TempDir dir;
+    const std::string path = (dir.Path() / "fifo").string();
+    struct Case
+    {
+        const char *what;
+        std::function<void()> open;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"whole file", [&] {(void)Stream::ReadOnlyData::File(path);}, "Unable to read from file `" + path + "`."},
+        {"input stream", [&] {Stream::Input input(path, Stream::capacity_t(512));},
+            "Unable to attach an input stream to `" + path + "`:\nUnable to seek in the file."},
+        {"output stream", [&] {Stream::Output output(path, Stream::SaveMode::overwrite, Stream::capacity_t(512));},
+            "Unable to open `" + path + "` for writing."},
+    };
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(path);
+        TestSupport::Fifo fifo(path);
+        EXPECT_EQ(TestSupport::ErrorMessageOf(c.open), c.message);
+        EXPECT_FALSE(fifo.HeldUp()) << "the open waited for the FIFO's other end";
+    }
 }
