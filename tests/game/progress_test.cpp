@@ -5,8 +5,11 @@
 #include <string>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "game/progress.h"
+#include "tests/support/fifo.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/temp_dir.h"
 
@@ -77,6 +80,45 @@ TEST_F(ProgressFile, AFolderInPlaceOfTheFileReadsAsNothingSavedAndIsKept)
     EXPECT_EQ(Progress::Load(), 0);
     Progress::Save({.level = 3});
     EXPECT_TRUE(std::filesystem::is_directory(dir.Path() / "progress.txt"));
+    EXPECT_EQ(FilesInFolder(), 1u);
+}
+
+TEST_F(ProgressFile, AFifoInPlaceOfTheFileHoldsNothingUpAndIsKept)
+{
+    TestSupport::Fifo fifo(dir.Path() / "progress.txt");
+    EXPECT_EQ(Progress::Load(), 0);
+    Progress::Save({.level = 3});
+    EXPECT_FALSE(fifo.HeldUp()) << "waited for the FIFO's other end";
+    EXPECT_EQ(std::filesystem::status(dir.Path() / "progress.txt").type(), std::filesystem::file_type::fifo);
+    EXPECT_EQ(FilesInFolder(), 1u);
+}
+
+TEST_F(ProgressFile, ALinkedFileIsReadAndSavedThroughTheLink)
+{
+    // As a player may keep the progress elsewhere, such as in a synchronised folder.
+    std::filesystem::create_directory(dir.Path() / "saves");
+    dir.Write("saves/progress.txt", "{level=4}");
+    std::filesystem::create_symlink("saves/progress.txt", dir.Path() / "progress.txt");
+    EXPECT_EQ(Progress::Load(), 4);
+    Progress::Save({.level = 5});
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.Path() / "progress.txt"));
+    EXPECT_EQ(TestSupport::ReadWholeFile(dir.Path() / "saves/progress.txt"), "{level=5}");
+    EXPECT_EQ(Progress::Load(), 5);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path() / "saves"), {}), 1);
+}
+
+TEST_F(ProgressFile, ATemporaryLeftByAKilledSaveGoesAtTheNextSave)
+{
+    // The id of a process that has ended, as that of a game killed while it saved.
+    pid_t ended = fork();
+    if (ended == 0)
+        _exit(0);
+    waitpid(ended, nullptr, 0);
+    dir.Write("progress.txt", "{level=2}");
+    dir.Write("progress.txt.tmp" + std::to_string(ended) + "-0", "{lev");
+    EXPECT_EQ(Progress::Load(), 2);
+    Progress::Save({.level = 3});
+    EXPECT_EQ(Saved(), "{level=3}");
     EXPECT_EQ(FilesInFolder(), 1u);
 }
 
