@@ -14,8 +14,8 @@ namespace Progress
         REFL_FIELD(int, level) = 0; // 0 = no level started yet.
     };
 
-    // The saved level, unchecked (a negative number comes back as it is); 0 when the file is missing or does not
-    // hold exactly one `Data` (a missing field reads as 0).
+    // The saved level, unchecked (a negative number comes back as it is); 0 when the file is missing, is longer
+    // than 4096 bytes, or does not hold exactly one `Data` (a missing field reads as 0).
     [[nodiscard]] int Load();
 
     // Rewrites the file with the compact text form, without a line break. Silent: a failure leaves the old file as it

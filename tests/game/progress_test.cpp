@@ -63,6 +63,10 @@ TEST_F(ProgressFile, LoadReadsTheLevelOrZero)
         {"level=2", 0},
         {"/* unclosed {level=2}", 0},
         {std::string("{level=2}\0", 10), 0},
+        // A progress file is a few bytes: up to 4096 are read, a longer file counts as nothing saved.
+        {"{level=5}" + std::string(4096 - 9, ' '), 5},
+        {"{level=5}" + std::string(4097 - 9, ' '), 0},
+        {"{level=" + std::string(5000, '1') + "}", 0},
     };
     for (const Case &c : cases)
     {
