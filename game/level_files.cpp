@@ -1,14 +1,15 @@
 #include "game/level_files.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <filesystem>
+#include <limits>
 #include <optional>
 
 #include <fmt/format.h>
 
 #include "foundation/filesystem.h"
-#include "foundation/reflection.h"
 
 namespace
 {
@@ -20,9 +21,21 @@ namespace
         return count;
     }
 
-    [[nodiscard]] bool IsDecimalDigits(const std::string &text)
+    // Level numbers are 16-bit.
+    constexpr unsigned largest_level_number = std::numeric_limits<std::uint16_t>::max();
+
+    // The number of a level file's stem when it is written as `LevelFilePath` writes it: decimal digits without a
+    // leading zero, from 1 to the largest level number. Anything else (08, 010, 70000) names no level the game would
+    // load, so such a stray file is no reason to stop the game.
+    [[nodiscard]] std::optional<int> PlainLevelNumber(const std::string &stem)
     {
-        return !text.empty() && std::all_of(text.begin(), text.end(), [](char ch) {return ch >= '0' && ch <= '9';});
+        if (stem.empty() || stem.front() == '0')
+            return std::nullopt;
+        unsigned number = 0;
+        auto [end, error] = std::from_chars(stem.data(), stem.data() + stem.size(), number);
+        if (error != std::errc() || end != stem.data() + stem.size() || number > largest_level_number)
+            return std::nullopt;
+        return int(number);
     }
 }
 
@@ -42,11 +55,8 @@ int CountLevels()
             std::filesystem::path path(entry);
             if (path.extension() != ".json")
                 continue;
-            std::string stem = path.stem().string();
-            if (!IsDecimalDigits(stem))
-                continue;
-            // Read like any number of the reflection format, so a leading 0 means octal.
-            count = std::max<int>(count, Refl::FromText<unsigned short>(stem));
+            if (std::optional<int> number = PlainLevelNumber(path.stem().string()))
+                count = std::max(count, *number);
         }
         cache = count;
     }

@@ -132,8 +132,8 @@ TEST_F(LevelFiles, CountIgnoresOddNamesAndIsCached)
         WriteLevel(name, LevelJson::Make(1, 1, {0}));
     EXPECT_EQ(CountLevels(), 2);
 
-    // Stems are read as numbers of the reflection text format: a leading 0 makes them octal.
-    WriteLevel("010.json", LevelJson::Make(1, 1, {0}));
+    // The count is kept: a new file counts only once it is forgotten.
+    WriteLevel("8.json", LevelJson::Make(1, 1, {0}));
     EXPECT_EQ(CountLevels(), 2);
     ForgetLevelCount();
     EXPECT_EQ(CountLevels(), 8);
@@ -143,14 +143,40 @@ TEST_F(LevelFiles, CountIgnoresOddNamesAndIsCached)
     EXPECT_EQ(LoadError(3), "While loading map #4:\nUnable to open file `assets/levels/4.json`.");
 }
 
-TEST_F(LevelFiles, CountRefusesNumbersBeyondSixteenBits)
+TEST_F(LevelFiles, OnlyPlainLevelNumbersUpToSixteenBitsCount)
 {
-    WriteLevel("65535.json", LevelJson::Make(1, 1, {0}));
-    EXPECT_EQ(CountLevels(), 65535);
-    ForgetLevelCount();
-    WriteLevel("65536.json", LevelJson::Make(1, 1, {0}));
-    EXPECT_EQ(LoadError(0), "While loading map #1:\nIn an input stream bound to `Reference to 5 bytes at 0x…`, at 1:6:\n"
-        "Unable to convert `65536` to unsigned short.");
+    // A level file is named as the game names it: its number in decimal, without a leading zero. A stray file with
+    // another number in its name is no level of the game and stops nothing.
+    struct Case
+    {
+        const char *name;
+        int count; // With "1.json" beside it.
+    };
+    for (const Case &c : {
+        Case{"65535.json", 65535},
+        Case{"12.json", 12},
+        Case{"08.json", 1},
+        Case{"09.json", 1},
+        Case{"010.json", 1},
+        Case{"026.json", 1},
+        Case{"0.json", 1},
+        Case{"00.json", 1},
+        Case{"65536.json", 1},
+        Case{"4294967297.json", 1},
+        Case{"99999999999999999999999.json", 1},
+        Case{"+5.json", 1},
+        Case{"-5.json", 1},
+        Case{" 5.json", 1},
+    })
+    {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(dir.Path() / "assets/levels");
+        WriteLevel("1.json", LevelJson::Make(1, 1, {0}));
+        WriteLevel(c.name, LevelJson::Make(1, 1, {0}));
+        ForgetLevelCount();
+        EXPECT_EQ(CountLevels(), c.count);
+        EXPECT_EQ(LoadError(0), "(no error)");
+    }
 }
 
 TEST_F(LevelFiles, ObjectsAreAppliedInTextOrderAtTheirCells)
