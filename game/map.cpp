@@ -1,9 +1,12 @@
 #include "game/map.h"
 
 #include <cmath>
+#include <cstdint>
 #include <exception>
+#include <filesystem>
 #include <limits>
 #include <string>
+#include <system_error>
 #include <utility>
 
 #include <fmt/format.h>
@@ -21,6 +24,36 @@
 namespace
 {
     constexpr int json_nesting_limit = 32;
+
+    // The largest map: the cells the screen shows above the button bars, 480 × 240 logical pixels. A larger one
+    // could never be seen whole, and the level drawings are held to it too.
+    constexpr ivec2 largest_map_size(40, 20);
+    // A full-size level file of the tile-map editor takes a few kilobytes; this leaves room for many objects and
+    // properties. Parsed, JSON takes some thirty times its size (a 200 MB file of tiles came to 6.4 GiB), so a
+    // larger file is refused unread.
+    constexpr std::uintmax_t largest_level_file_size = 1 << 20;
+
+    void CheckFileSize(const std::string &path)
+    {
+        std::error_code error;
+        // A file whose size can't be read is left to the reading, which reports it.
+        if (std::uintmax_t size = std::filesystem::file_size(path, error); !error && size > largest_level_file_size)
+            Error("The file `", path, "` has ", size, " bytes, but a level file can have at most ", largest_level_file_size, ".");
+    }
+
+    // Refuses a tile layer larger than the largest map before its tiles are read. Any other fault of the layer is
+    // left to the tile-map reader, which reports it.
+    void CheckMapSize(const Json::View &layer)
+    {
+        if (layer.Member("type").GetString() != "tilelayer")
+            return;
+        const ivec2 size(layer.Member("width").GetInteger(), layer.Member("height").GetInteger());
+        if (size.x > largest_map_size.x || size.y > largest_map_size.y)
+        {
+            Error("The layer `mid` has the size ", size, ", but a map can be at most ", largest_map_size.x, " cells wide and ",
+                largest_map_size.y, " high.");
+        }
+    }
 
     // The cell of a point object: its position rounded to whole pixels (halves away from zero), then divided into cells
     // rounding down. A position that is not finite or does not fit an `int` is refused, since converting it is undefined.
@@ -45,11 +78,15 @@ Map::Map(int index) : level_index(index)
         if (int count = CountLevels(); index < 0 || index >= count)
             Error("Map index is out of range.");
 
-        Stream::ReadOnlyData file = Stream::ReadOnlyData::File(LevelFilePath(index));
+        const std::string path = LevelFilePath(index);
+        CheckFileSize(path);
+        Stream::ReadOnlyData file = Stream::ReadOnlyData::File(path);
         Json::Value json = Json::Parse(file.CString(), json_nesting_limit);
         Json::View root(json);
 
-        TileMap::TileLayer layer = TileMap::LoadTileLayer(TileMap::GetLayer(root, "mid"));
+        Json::View mid = TileMap::GetLayer(root, "mid");
+        CheckMapSize(mid);
+        TileMap::TileLayer layer = TileMap::LoadTileLayer(mid);
         // The clamped and wrapped reads of the game rules need at least one cell.
         if (layer.size.x < 1 || layer.size.y < 1)
             Error("The layer `mid` has the size ", layer.size, ", but a map needs at least one cell.");

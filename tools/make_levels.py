@@ -32,6 +32,7 @@ import zlib
 
 TILE_SIZE = 12
 MAX_WIDTH = 40  # The logical screen is 480 pixels wide.
+MAX_HEIGHT = 20  # 240 of its 270 pixels lie above the button bars; the game refuses larger maps.
 
 TILES = {'.': 0, ':': 1, '#': 2, '=': 3, 'x': 4, '*': 5, 'X': 6}
 BUGS = {'>': 'right', '<': 'left', '^': 'up', 'v': 'down'}
@@ -82,6 +83,8 @@ def read_drawing(path):
         raise LevelError(f"{path}: the map's rows differ in length")
     if len(rows[0]) > MAX_WIDTH:
         raise LevelError(f"{path}: the map is {len(rows[0])} cells wide, more than fits on the screen")
+    if len(rows) > MAX_HEIGHT:
+        raise LevelError(f"{path}: the map is {len(rows)} cells high, more than fits above the button bars")
     return rows, objects
 
 

@@ -97,6 +97,13 @@ TEST_F(LevelFiles, EveryFailureNamesTheLevel)
         std::string message;
     };
     const std::string mid_only = "{\"layers\":[{\"name\":\"mid\",\"type\":\"tilelayer\",\"width\":1,\"height\":1,\"data\":[0]}]}";
+    const auto empty_map = [](int width, int height) {return LevelJson::Make(width, height, std::vector<int>(std::size_t(width * height), 0));};
+    // A level file of exactly `size` bytes: a small level followed by blanks.
+    const auto padded = [](std::size_t size)
+    {
+        std::string level = LevelJson::Make(2, 1, {0, 0});
+        return level + std::string(size - level.size(), ' ');
+    };
     for (const Case &c : {
         Case{"the last level loads", LevelJson::Make(2, 1, {0, 0}), 1, "(no error)"},
         Case{"an index at the count", LevelJson::Make(2, 1, {0, 0}), 2, "While loading map #3:\nMap index is out of range."},
@@ -113,6 +120,17 @@ TEST_F(LevelFiles, EveryFailureNamesTheLevel)
         Case{"a tile layer of the wrong size", LevelJson::Make(2, 2, {0, 0, 0}), 1,
             "While loading map #2:\nExpected the layer of size [2,2] to have exactly 4 tiles."},
         Case{"broken JSON", "{\"layers\":[", 1, "While loading map #2:\nJSON parsing failed, at 1:11: This array lacks a terminating `]` character."},
+        // A map is at most what the screen shows above the button bars.
+        Case{"the largest map", empty_map(40, 20), 1, "(no error)"},
+        Case{"a map a column too wide", empty_map(41, 20), 1,
+            "While loading map #2:\nThe layer `mid` has the size [41,20], but a map can be at most 40 cells wide and 20 high."},
+        Case{"a map a row too high", empty_map(40, 21), 1,
+            "While loading map #2:\nThe layer `mid` has the size [40,21], but a map can be at most 40 cells wide and 20 high."},
+        Case{"a huge map, refused before its tiles are read", LevelJson::Make(100000, 100000, {0}), 1,
+            "While loading map #2:\nThe layer `mid` has the size [100000,100000], but a map can be at most 40 cells wide and 20 high."},
+        Case{"the longest file", padded(1 << 20), 1, "(no error)"},
+        Case{"a file a byte too long, refused unread", padded((1 << 20) + 1), 1,
+            "While loading map #2:\nThe file `assets/levels/2.json` has 1048577 bytes, but a level file can have at most 1048576."},
     })
     {
         SCOPED_TRACE(c.name);
