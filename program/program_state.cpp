@@ -73,6 +73,10 @@ void ProgramState::Render()
 
 int ProgramState::GetFrameRateCap()
 {
-    bool vsync_off = Interface::Window::Exists() && Interface::Window::Get().GetVSyncMode() == int(Interface::VSync::disabled);
-    return vsync_off ? capped_frame_rate : 0;
+    // Only a display that is known to pace the swaps may do so; otherwise (vsync off, or refused outright as on
+    // some drivers and X servers) an uncapped loop would draw as fast as it can and keep a core busy.
+    const bool paced_by_display = Interface::Window::Exists() &&
+        (Interface::Window::Get().GetVSyncMode() == int(Interface::VSync::enabled) ||
+        Interface::Window::Get().GetVSyncMode() == int(Interface::VSync::adaptive));
+    return paced_by_display ? 0 : capped_frame_rate;
 }

@@ -38,7 +38,7 @@ class ProgramState final : public Program::DefaultBasicState
     void Tick() override;
     void Render() override;
     Program::TickStabilizer *GetTickStabilizer() override {return &stabilizer;}
-    // 60 when vsync was turned off, so the frames are paced by the loop; otherwise the display paces them.
+    // 0 when vsync is known to be on, so the display paces the frames; otherwise 60, paced by the loop.
     int GetFrameRateCap() override;
     int GetBusyWaitMargin() override {return 1;}
 

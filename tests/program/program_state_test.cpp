@@ -179,16 +179,25 @@ TEST_F(Loop, RenderDrawsTheStateThenReportsAPendingOpenGLError)
     EXPECT_EQ(TestSupport::ErrorMessageOf([&] {program.Render();}), "(no error)");
 }
 
-TEST_F(Loop, TheFrameRateIsCappedOnlyWithVsyncOff)
+TEST_F(Loop, TheFrameRateIsCappedUnlessVsyncIsKnownToBeOn)
 {
     // Adaptive vsync is refused here and falls back to plain vsync: the display paces the frames.
     EXPECT_EQ(window.GetVSyncMode(), int(VSync::enabled));
     EXPECT_EQ(program.GetFrameRateCap(), 0);
-    window.SetVSync(VSync::disabled);
-    EXPECT_EQ(window.GetVSyncMode(), int(VSync::disabled));
-    EXPECT_EQ(program.GetFrameRateCap(), 60);
-    window.SetVSync(VSync::enabled);
-    EXPECT_EQ(program.GetFrameRateCap(), 0);
+    struct Case {VSync requested; int obtained; int cap;};
+    for (const Case &c : {
+        Case{VSync::disabled, int(VSync::disabled), 60},
+        Case{VSync::adaptive, int(VSync::enabled), 0},
+        // No swap interval obtained, as on an X server that refuses them all: nothing is known to pace the frames.
+        Case{VSync(7), Interface::vsync_unknown, 60},
+        Case{VSync::enabled, int(VSync::enabled), 0},
+    })
+    {
+        SCOPED_TRACE(int(c.requested));
+        window.SetVSync(c.requested);
+        ASSERT_EQ(window.GetVSyncMode(), c.obtained);
+        EXPECT_EQ(program.GetFrameRateCap(), c.cap);
+    }
 
     EXPECT_EQ(program.GetBusyWaitMargin(), 1);
     EXPECT_EQ(program.GetTickStabilizer()->tick_count, 0u);
