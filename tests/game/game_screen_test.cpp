@@ -37,7 +37,14 @@ namespace
         "#########",
     }, {{'S', "Start{len=2,dir=right,dirt=1,hint_r=true}"}, {'E', "Exit{dir=left}"}});
 
-    constexpr Interface::InputButton key_space = 44, key_r = 21, key_1 = 30, key_f1 = 58;
+    // A corridor with a charge of every tool.
+    const std::string equipped = LevelJson::Drawn({
+        "#########",
+        "#S.....E#",
+        "#########",
+    }, {{'S', "Start{len=2,dir=right,dirt=1,bait=1,bombs=1,rev=1}"}, {'E', "Exit{dir=left}"}});
+
+    constexpr Interface::InputButton key_space = 44, key_r = 21, key_1 = 30, key_2 = 31, key_4 = 33, key_f1 = 58;
 
     struct GameScreen : ScreenTests::Fixture
     {
@@ -264,6 +271,37 @@ TEST_F(GameScreen, TheRightHintIsGoneFromRestartsOnceAToolWasChosen)
     game->LoadLevel(1);
     game->LoadLevel(0);
     EXPECT_TRUE(world().map.points.hint_right);
+}
+
+TEST_F(GameScreen, AChosenToolIsPutDownOnARestartAndOnTheNextLevel)
+{
+    // Each tool has a charge in the new level too, so it could not deselect itself for want of one.
+    WriteLevels({equipped, equipped});
+    Start("0");
+    struct Case
+    {
+        const char *name;
+        Interface::InputButton tool_key;
+        Gui::RadioButton &tool;
+        Interface::InputButton change_key; // R restarts; Space lets the worm go, and it wins.
+        int level_after;
+    };
+    for (const Case &c : {
+        Case{"dirt, restart", key_1, HudButtons::CreateDirt(), key_r, 0},
+        Case{"bait, restart", key_2, HudButtons::CreateBait(), key_r, 0},
+        Case{"destroy, next level", key_4, HudButtons::DestroyObject(), key_space, 1},
+    })
+    {
+        SCOPED_TRACE(c.name);
+        Tick([&] {Tap(c.tool_key);});
+        ASSERT_TRUE(c.tool.selected);
+        Tick([&] {Tap(c.change_key);});
+        ASSERT_GT(TicksUntilANewStart(), 0);
+        EXPECT_EQ(world().map.level_index, c.level_after);
+        EXPECT_EQ(c.tool.uses_left, 1) << "the new level's charge";
+        ExpectALevelStart();
+        EXPECT_FALSE(world().tool_selected);
+    }
 }
 
 TEST_F(GameScreen, F1ShowsTheOverlayOverTheLevel)

@@ -26,11 +26,12 @@ TEST_F(LevelStart, StartsPausedWithAFreshWorldTickedOnce)
     level.points.dirt_charges = 2;
     level.points.destroy_charges = 3;
 
-    // What a level left behind: running, restart latched, a tool chosen, and a world with its own state.
+    // What a level left behind: running, restart latched, a tool chosen, and a world with its own state. The tool
+    // has charges in the new level, so only the start can put it down (one without would deselect itself).
     HudButtons::PlayPause().checked = false;
     HudButtons::GameSpeed().checked = true;
     HudButtons::Restart().latched = true;
-    HudButtons::CreateBait().selected = true;
+    HudButtons::CreateDirt().selected = true;
     World world;
     world.fade_out = 0.5f;
     world.tick_count = 300;

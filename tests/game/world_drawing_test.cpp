@@ -12,6 +12,7 @@
 #include "graphics/texture_atlas.h"
 #include "tests/game/player_hand.h"
 #include "tests/game/queued_quads.h"
+#include "tests/game/spelling_font.h"
 #include "tests/game/text_map.h"
 #include "tests/graphics/draw_target.h"
 #include "tests/support/gl_context.h"
@@ -247,6 +248,51 @@ TEST_F(WorldDrawing, TitleMessageHintsAndCursorPulse)
     world.tool_selected = false;
     world.hovered_valid = false;
     EXPECT_EQ(Layers(Frame()), (std::vector<std::string>{"worm", "tiles", "bug", "particle", "vignette", "panel", "bars", "text"}));
+}
+
+TEST_F(WorldDrawing, TheToolFrameShowsWhileAToolIsChosenTheCursorOnlyOverAHoveredCell)
+{
+    // With a tool chosen, the pointer over the button bars or out of the window hovers no cell (the world's tick
+    // decides that): the frame stays, only the cursor goes.
+    struct Case
+    {
+        const char *name;
+        bool tool_selected;
+        bool hovered_valid;
+        std::size_t frame_lines;
+        std::size_t cursors;
+    };
+    for (const Case &c : {
+        Case{"over a cell", true, true, 4, 1},
+        Case{"over the bars or out of the window", true, false, 4, 0},
+        Case{"no tool", false, false, 0, 0},
+    })
+    {
+        SCOPED_TRACE(c.name);
+        world.tool_selected = c.tool_selected;
+        world.hovered_valid = c.hovered_valid;
+        const std::vector<Quad> quads = Frame();
+        EXPECT_EQ(OfLayer(quads, "tool frame").size(), c.frame_lines);
+        EXPECT_EQ(OfLayer(quads, "cursor").size(), c.cursors);
+    }
+}
+
+TEST_F(WorldDrawing, TheTitleNamesTheLevelCountedFromOne)
+{
+    font = SpellingFont::Make();
+    struct Case
+    {
+        int level_index;
+        std::string message;
+        std::string spelt;
+    };
+    for (const Case &c : {Case{0, "", "#1"}, Case{2, "", "#3"}, Case{24, "Dig!", "#25" "Dig!"}})
+    {
+        SCOPED_TRACE(c.spelt);
+        world.map.level_index = c.level_index;
+        world.map.points.level_name = c.message;
+        EXPECT_EQ(SpellingFont::Spell(OfLayer(Frame(), "text")), c.spelt);
+    }
 }
 
 namespace

@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include <AL/al.h>
 #include <SDL2/SDL.h>
 
+#include "audio/buffer.h"
+#include "audio/context.h"
+#include "audio/playing_sources.h"
+#include "audio/sound.h"
 #include "foundation/reflection.h"
 #include "graphics/adaptive_viewport.h"
 #include "graphics/binding_cache.h"
@@ -201,6 +207,43 @@ TEST_F(Loop, TheFrameRateIsCappedUnlessVsyncIsKnownToBeOn)
 
     EXPECT_EQ(program.GetBusyWaitMargin(), 1);
     EXPECT_EQ(program.GetTickStabilizer()->tick_count, 0u);
+}
+
+TEST_F(Loop, EveryTickReleasesTheSoundsThatHaveFinished)
+{
+    // Without this, long play would use up the device's sources and the effects would fall silent.
+    Audio::Context::Attributes no_attributes;
+    Audio::Context context{no_attributes};
+    Audio::Sound sound;
+    sound.pcm.assign(2205, 0x80);
+    sound.sample_rate = 22050;
+    Audio::Buffer buffer(sound);
+    PlayingSources &playing = GlobalPlayingSources();
+    playing.clear();
+
+    std::shared_ptr<Audio::Source> looping = CreateSource(playing, buffer);
+    looping->SetLooping(true);
+    looping->Play();
+    std::weak_ptr<Audio::Source> finished = CreateSource(playing, buffer);
+    finished.lock()->Play();
+    alSourceStop(finished.lock()->Name());
+    std::shared_ptr<Audio::Source> paused = CreateSource(playing, buffer);
+    paused->Play();
+    paused->Pause();
+    ASSERT_EQ(playing.size(), 3u);
+
+    program.Tick();
+    EXPECT_EQ(playing, (PlayingSources{looping, paused}));
+    EXPECT_TRUE(finished.expired());
+
+    alSourceStop(looping->Name());
+    program.Tick();
+    EXPECT_EQ(playing, PlayingSources{paused});
+
+    // The sources go before their buffer, and all of them before the device.
+    playing.clear();
+    looping.reset();
+    paused.reset();
 }
 
 TEST(LoopExit, AQuitEventEndsTheProcessWithStatusZeroBeforeAnyStateIsBuilt)
