@@ -16,7 +16,7 @@ namespace
 {
     const std::string level_7_report =
         "assets/levels/7.json: level 7, 32 x 13 cells\n"
-        "  message: \"Bugs kill: wall this one off with dirt\"\n"
+        "  message: \"Bugs kill, and never cross dirt\"\n"
         "  worm: 4 segments on [0,6], heading right\n"
         "  exit: [31,6], entered moving right\n"
         "  bugs: 1: [16,4] heading down\n"
