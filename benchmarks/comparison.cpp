@@ -1,5 +1,7 @@
 #include "benchmarks/comparison.h"
 
+#include <sys/resource.h>
+
 #include <algorithm>
 
 #include <fmt/format.h>
@@ -40,6 +42,13 @@ namespace Bench
     {
         Comparisons().push_back(std::move(comparison));
         return true;
+    }
+
+    std::int64_t PageFaults()
+    {
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        return std::int64_t(usage.ru_minflt) + std::int64_t(usage.ru_majflt);
     }
 
     void Reporter::ReportRuns(const std::vector<Run> &runs)
@@ -101,6 +110,7 @@ namespace Bench
     int Reporter::PrintComparisons(std::ostream &out) const
     {
         int missed = 0;
+        int measured_targets = 0;
         int unmeasured = 0;
         out << "\nMedians of the interleaved repetitions, in processor time; ratio = the reference's time ÷ this project's time.\n\n"
             << "| work | this project | reference | ratio | target |\n"
@@ -137,6 +147,7 @@ namespace Bench
                 if (i == 0 && comparison.target > 0)
                 {
                     bool met = ratio >= comparison.target;
+                    measured_targets++;
                     missed += !met;
                     target = fmt::format("≥ {:.3g}×: {}", comparison.target, met ? "met" : "MISSED");
                 }
@@ -144,7 +155,12 @@ namespace Bench
                     i == 0 ? Rate(*subject) : "", reference_text, ratio, target);
             }
         }
-        out << "\n" << (missed ? fmt::format("{} target(s) missed.", missed) : std::string("Every measured target met."));
+        if (missed)
+            out << fmt::format("\n{} target(s) missed.", missed);
+        else if (measured_targets)
+            out << "\nEvery measured target met.";
+        else
+            out << "\nNo target was measured.";
         if (unmeasured)
             out << fmt::format(" {} figure(s) could not be measured.", unmeasured);
         out << "\n";

@@ -11,6 +11,17 @@ namespace Bench
     {
         constexpr const char *api_document_path = "/usr/share/doc/nodejs/api/all.json.gz";
 
+        // The objects of a point layer, some named with the level objects' texts.
+        void AppendPointObjects(std::string &out, int count, int map_size, std::mt19937 &random)
+        {
+            for (int i = 0; i < count; i++)
+            {
+                const char *name = i == 0 ? "Start{len=12, dir=right, dirt=3}" : i == 1 ? "Exit{dir=left}" : i % 2 ? "Bug{dir=up}" : "Bug";
+                out += fmt::format(R"({}{{"height":0,"id":{},"name":"{}","point":true,"rotation":0,"type":"","visible":true,)"
+                    R"("width":0,"x":{},"y":{}.5}})", i ? "," : "", i + 6, name, random() % (map_size * 12), random() % (map_size * 12));
+            }
+        }
+
         std::string GenerateTileMap()
         {
             constexpr int size = 1024;
@@ -33,16 +44,23 @@ namespace Bench
                     R"("width":{0},"x":0,"y":0}},)", size, layer + 1, layer_names[layer]);
             }
             ret += R"({"draworder":"topdown","id":5,"name":"obj","objects":[)";
-            for (int i = 0; i < 500; i++)
-            {
-                const char *name = i == 0 ? "Start{len=12, dir=right, dirt=3}" : i == 1 ? "Exit{dir=left}" : i % 2 ? "Bug{dir=up}" : "Bug";
-                ret += fmt::format(R"({}{{"height":0,"id":{},"name":"{}","point":true,"rotation":0,"type":"","visible":true,)"
-                    R"("width":0,"x":{},"y":{}.5}})", i ? "," : "", i + 6, name, random() % (size * 12), random() % (size * 12));
-            }
+            AppendPointObjects(ret, 500, size, random);
             ret += fmt::format(R"(],"opacity":1,"type":"objectgroup","visible":true,"x":0,"y":0}}],"nextlayerid":6,)"
                 R"("nextobjectid":506,"orientation":"orthogonal","renderorder":"right-down","tiledversion":"1.8.2",)"
                 R"("tileheight":12,"tilesets":[{{"firstgid":1,"source":"tiles.tsx"}}],"tilewidth":12,"type":"map",)"
                 R"("version":"1.8","width":{}}})", size);
+            return ret;
+        }
+
+        std::string GeneratePointLayerMap()
+        {
+            constexpr int size = 1024;
+            std::mt19937 random(3);
+            std::string ret = fmt::format(R"({{"height":{0},"layers":[{{"draworder":"topdown","id":1,"name":"obj","objects":[)", size);
+            AppendPointObjects(ret, point_layer_objects, size, random);
+            ret += fmt::format(R"(],"opacity":1,"type":"objectgroup","visible":true,"x":0,"y":0}}],"nextlayerid":2,)"
+                R"("nextobjectid":{},"orientation":"orthogonal","tileheight":12,"tilewidth":12,"type":"map","width":{}}})",
+                point_layer_objects + 6, size);
             return ret;
         }
 
@@ -136,6 +154,12 @@ namespace Bench
     const std::string &NestedDocument(std::string &)
     {
         static const std::string ret = GenerateNested();
+        return ret;
+    }
+
+    const std::string &PointLayerDocument()
+    {
+        static const std::string ret = GeneratePointLayerMap();
         return ret;
     }
 

@@ -22,7 +22,11 @@ namespace Bench
     // About 4 MB of objects and arrays nested 200 deep, with escapes in every string.
     [[nodiscard]] const std::string &NestedDocument(std::string &missing);
 
-    // The three, in the order of the table.
+    // A map whose point layer "obj" holds 10,000 objects, each as the tile-map editor saves it.
+    [[nodiscard]] const std::string &PointLayerDocument();
+    constexpr int point_layer_objects = 10'000;
+
+    // The three parsed and written, in the order of the table.
     [[nodiscard]] const std::vector<Document> &Documents();
 
     // Deep enough for every document above.

@@ -31,9 +31,7 @@ namespace
             state.SkipWithError(missing.c_str());
             return;
         }
-        auto work = prepare(text);
-        for (auto _ : state)
-            work();
+        Bench::TimeSteadyState(state, prepare(text));
         state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(text.size()));
     }
 
@@ -55,7 +53,7 @@ namespace
     {
         Measure(state, document, [](const std::string &text)
         {
-            return [&text] {benchmark::DoNotOptimize(ParsedByDelvinger(text));};
+            return [&text] {return ParsedByDelvinger(text);};
         });
     }
 
@@ -63,7 +61,7 @@ namespace
     {
         Measure(state, document, [](const std::string &text)
         {
-            return [&text] {benchmark::DoNotOptimize(nlohmann::json::parse(text));};
+            return [&text] {return nlohmann::json::parse(text);};
         });
     }
 
@@ -71,7 +69,7 @@ namespace
     {
         Measure(state, document, [](const std::string &text)
         {
-            return [&text] {benchmark::DoNotOptimize(ParsedByRapidJson(text));};
+            return [&text] {return ParsedByRapidJson(text);};
         });
     }
 
@@ -92,7 +90,7 @@ namespace
     {
         Measure(state, document, [](const std::string &text)
         {
-            return [value = nlohmann::json::parse(text)] {benchmark::DoNotOptimize(value.dump());};
+            return [value = nlohmann::json::parse(text)] {return value.dump();};
         });
     }
 

@@ -53,8 +53,7 @@ namespace
     template <typename F>
     void Measure(benchmark::State &state, F &&work)
     {
-        for (auto _ : state)
-            benchmark::DoNotOptimize(work());
+        Bench::TimeSteadyState(state, work);
         state.SetItemsProcessed(std::int64_t(state.iterations()) * record_count);
     }
 

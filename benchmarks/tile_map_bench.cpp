@@ -96,11 +96,11 @@ namespace
         std::string missing;
         Json::Value map = Json::Parse(Bench::TileMapDocument(missing).c_str(), Bench::document_nesting_limit);
         Json::View root(map);
-        for (auto _ : state)
+        Bench::TimeSteadyState(state, [&]
         {
             benchmark::DoNotOptimize(TileMap::LoadTileLayer(TileMap::GetLayer(root, "mid")));
             benchmark::DoNotOptimize(TileMap::LoadPointLayer(TileMap::GetLayer(root, "obj")));
-        }
+        });
         state.SetItemsProcessed(std::int64_t(state.iterations()) * tiles_per_layer);
     }
 
@@ -125,12 +125,28 @@ namespace
     {
         std::string missing;
         nlohmann::json map = nlohmann::json::parse(Bench::TileMapDocument(missing));
-        for (auto _ : state)
+        Bench::TimeSteadyState(state, [&]
         {
             benchmark::DoNotOptimize(Peer::LoadTileLayer(Peer::GetLayer(map, "mid")));
             benchmark::DoNotOptimize(Peer::LoadPointLayer(Peer::GetLayer(map, "obj")));
-        }
+        });
         state.SetItemsProcessed(std::int64_t(state.iterations()) * tiles_per_layer);
+    }
+
+    // A point layer alone, of many objects: every object's members looked up by name.
+    void PointLayerDelvinger(benchmark::State &state)
+    {
+        Json::Value map = Json::Parse(Bench::PointLayerDocument().c_str(), Bench::document_nesting_limit);
+        Json::View root(map);
+        Bench::TimeSteadyState(state, [&] {return TileMap::LoadPointLayer(TileMap::GetLayer(root, "obj"));});
+        state.SetItemsProcessed(std::int64_t(state.iterations()) * Bench::point_layer_objects);
+    }
+
+    void PointLayerNlohmann(benchmark::State &state)
+    {
+        nlohmann::json map = nlohmann::json::parse(Bench::PointLayerDocument());
+        Bench::TimeSteadyState(state, [&] {return Peer::LoadPointLayer(Peer::GetLayer(map, "obj"));});
+        state.SetItemsProcessed(std::int64_t(state.iterations()) * Bench::point_layer_objects);
     }
 
     void LevelDelvinger(benchmark::State &state)
@@ -158,6 +174,8 @@ namespace
     BENCHMARK(LayersDelvinger)->Name("tile_layers/delvinger")->Unit(benchmark::kMillisecond);
     BENCHMARK(LayersMemoryFloor)->Name("tile_layers/memory_floor")->Unit(benchmark::kMillisecond);
     BENCHMARK(LayersNlohmann)->Name("tile_layers/nlohmann")->Unit(benchmark::kMillisecond);
+    BENCHMARK(PointLayerDelvinger)->Name("point_layer/delvinger")->Unit(benchmark::kMicrosecond);
+    BENCHMARK(PointLayerNlohmann)->Name("point_layer/nlohmann")->Unit(benchmark::kMicrosecond);
     BENCHMARK(LevelDelvinger)->Name("level_load/delvinger")->Unit(benchmark::kMicrosecond);
     BENCHMARK(LevelNlohmann)->Name("level_load/nlohmann")->Unit(benchmark::kMicrosecond);
 
@@ -169,6 +187,12 @@ namespace
             .references = {{"nlohmann/json, a plain loop over its DOM", "tile_layers/nlohmann"},
                 {"one byte of every value read, nothing else done: the memory's floor", "tile_layers/memory_floor"}},
             .target = 2,
+        });
+        Bench::Compare({
+            .title = "A point layer of 10,000 objects in a parsed map (objects)",
+            .subject = "point_layer/delvinger",
+            .references = {{"nlohmann/json, a plain loop over its DOM", "point_layer/nlohmann"}},
+            .target = 1,
         });
         Bench::Compare({
             .title = "A full-size level through the game's loader (levels)",
