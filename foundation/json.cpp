@@ -4,7 +4,9 @@
 #include <array>
 #include <charconv>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
+#include <iterator>
 #include <limits>
 
 #include "foundation/error.h"
@@ -136,43 +138,33 @@ namespace Json
             }
         }
 
-        // How many elements to reserve for the array whose first element is at `cursor`: all of them when they are
-        // scalars (numbers, literals and strings), else the scalars before the first container and that container.
-        // Looking ahead over scalars costs far less than growing the vector: an element takes a few bytes of text,
-        // but a `Value` takes 56 bytes of memory, which a growing vector copies and frees again. Tile layers are
-        // long arrays of small numbers. A malformed array only makes the reservation smaller.
-        std::size_t ElementsToReserve(const char *cursor)
+        // The number of elements of the array whose first element is at `cursor` when all of them are numbers and
+        // literals (tile layers are long arrays of small numbers), or none when the array holds anything else or is
+        // malformed. Such an array is read in place into a vector of that size; others are gathered on the parser's
+        // stack first. Looking ahead over numbers costs far less than growing the vector, which copies and frees
+        // every value again, while looking ahead over strings would read them twice.
+        std::size_t ScalarElementCount(const char *cursor)
         {
             std::size_t count = 0;
             while (true)
             {
                 SkipWhitespace(cursor);
-                if (*cursor == '[' || *cursor == '{')
-                    return count + 1;
-                if (*cursor == '"')
-                {
-                    for (cursor++; *cursor != '"'; cursor++)
-                    {
-                        if (*cursor == '\\' && cursor[1] != '\0')
-                            cursor++;
-                        if (*cursor == '\0')
-                            return count;
-                    }
+                if (*cursor == ']' && count == 0)
+                    return 0;
+                const char *start = cursor;
+                while (*cursor > ' ' && *cursor != ',' && *cursor != ']' && *cursor != '[' && *cursor != '{' && *cursor != '"')
                     cursor++;
-                }
-                else
-                {
-                    const char *start = cursor;
-                    while (*cursor > ' ' && *cursor != ',' && *cursor != ']' && *cursor != '[' && *cursor != '{' && *cursor != '"')
-                        cursor++;
-                    if (cursor == start)
-                        return count;
-                }
+                if (cursor == start)
+                    return 0;
                 count++;
                 SkipWhitespace(cursor);
-                if (*cursor != ',')
+                if (*cursor == ',')
+                {
+                    cursor++;
+                    SkipWhitespace(cursor);
+                }
+                if (*cursor == ']')
                     return count;
-                cursor++;
             }
         }
 
@@ -181,6 +173,10 @@ namespace Json
         {
             // Strings with escapes are decoded here first, so that each result is allocated once, at its size.
             std::string decoded;
+            // The elements and members read so far of every array and object still open, innermost last: each
+            // container is then allocated once, at its size, when it closes.
+            std::vector<Value> elements;
+            std::vector<Object::value_type> members;
 
             // Reads a string literal's body, the cursor just after the opening quote, decoding its escapes; moves the
             // cursor past the closing quote. A bad or missing closing quote or a control byte is reported before a
@@ -301,38 +297,44 @@ namespace Json
 
             void ArrayBody(const char *&cursor, int nesting_limit, Array &out)
             {
-                out.reserve(ElementsToReserve(cursor));
-                Container(cursor, ']', "This array lacks a terminating `]` character.", [&]
+                const char *unterminated = "This array lacks a terminating `]` character.";
+                if (std::size_t count = ScalarElementCount(cursor))
                 {
                     // Read in place: a value is never moved once read.
-                    Read(cursor, nesting_limit - 1, out.emplace_back());
+                    out.reserve(count);
+                    Container(cursor, ']', unterminated, [&] {Read(cursor, nesting_limit - 1, out.emplace_back());});
+                    return;
+                }
+                std::size_t first = elements.size();
+                Container(cursor, ']', unterminated, [&]
+                {
+                    // Read aside: reading it may add to the stack.
+                    Value element;
+                    Read(cursor, nesting_limit - 1, element);
+                    elements.push_back(std::move(element));
                 });
+                out.assign(std::make_move_iterator(elements.begin() + std::ptrdiff_t(first)), std::make_move_iterator(elements.end()));
+                elements.resize(first);
             }
 
             void ObjectBody(const char *&cursor, int nesting_limit, Object &out)
             {
+                std::size_t first = members.size();
                 Container(cursor, '}', "This object lacks a terminating `}` character.", [&]
                 {
-                    std::string key;
-                    String(cursor, key);
+                    Object::value_type member;
+                    String(cursor, member.first);
                     SkipWhitespace(cursor);
                     if (*cursor != ':')
                         Error("Expected `:`.");
                     cursor++;
-                    // Documents often list their keys in order, which makes the end the right place to insert.
-                    std::size_t old_size = out.size();
-                    auto member = out.try_emplace(out.end(), std::move(key));
-                    // Of repeated keys the first one stays: a repeated key's value is read, then dropped.
-                    if (out.size() > old_size)
-                    {
-                        Read(cursor, nesting_limit - 1, member->second);
-                    }
-                    else
-                    {
-                        Value dropped;
-                        Read(cursor, nesting_limit - 1, dropped);
-                    }
+                    // Of repeated keys the first one stays: a repeated key's value is read, then dropped with it.
+                    Read(cursor, nesting_limit - 1, member.second);
+                    members.push_back(std::move(member));
                 });
+                out = Object(std::vector<Object::value_type>(std::make_move_iterator(members.begin() + std::ptrdiff_t(first)),
+                    std::make_move_iterator(members.end())));
+                members.resize(first);
             }
 
           public:
@@ -387,6 +389,65 @@ namespace Json
                 }
             }
         };
+    }
+
+    namespace
+    {
+        bool KeyLess(const Object::value_type &a, const Object::value_type &b)
+        {
+            return a.first < b.first;
+        }
+
+        // Stable, and without the buffer that std::stable_sort asks for: objects are mostly small.
+        template <typename It>
+        void InsertionSort(It first, It last)
+        {
+            for (It it = first; it != last; ++it)
+            {
+                for (It place = it; place != first && KeyLess(*place, *std::prev(place)); --place)
+                    std::iter_swap(place, std::prev(place));
+            }
+        }
+
+        // Up to this many members are sorted by insertion and searched in order.
+        constexpr std::size_t small_object = 16;
+    }
+
+    Object::Object(std::vector<value_type> members) : members(std::move(members))
+    {
+        auto &own = this->members;
+        // Documents mostly list their keys in order already.
+        if (std::adjacent_find(own.begin(), own.end(), [](const value_type &a, const value_type &b) {return !KeyLess(a, b);}) == own.end())
+            return;
+        if (own.size() <= small_object)
+            InsertionSort(own.begin(), own.end());
+        else
+            std::stable_sort(own.begin(), own.end(), KeyLess);
+        own.erase(std::unique(own.begin(), own.end(), [](const value_type &a, const value_type &b) {return a.first == b.first;}), own.end());
+    }
+
+    Object::Object(std::initializer_list<value_type> members) : Object(std::vector<value_type>(members)) {}
+
+    bool operator==(const Object &, const Object &) = default;
+
+    Object::const_iterator Object::find(std::string_view key) const
+    {
+        if (members.size() > small_object)
+        {
+            auto it = std::lower_bound(members.begin(), members.end(), key, [](const value_type &member, std::string_view wanted)
+            {
+                return std::string_view(member.first) < wanted;
+            });
+            return it != members.end() && it->first == key ? it : members.end();
+        }
+        // A small object is searched in order, by the keys' lengths and first bytes before anything else: most keys
+        // differ there.
+        return std::find_if(members.begin(), members.end(), [&](const value_type &member)
+        {
+            const std::string &candidate = member.first;
+            return candidate.size() == key.size() && (key.empty() || (candidate[0] == key[0] &&
+                std::memcmp(candidate.data() + 1, key.data() + 1, key.size() - 1) == 0));
+        });
     }
 
     Value Parse(const char *text, int nesting_limit)

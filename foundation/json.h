@@ -3,8 +3,10 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <map>
+#include <initializer_list>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -13,8 +15,36 @@ namespace Json
     struct Value;
 
     using Array = std::vector<Value>;
-    // Keys are ordered byte-wise and unique.
-    using Object = std::map<std::string, Value>;
+
+    // The members of an object, ordered byte-wise by key, keys unique. Kept in one sorted vector rather than a tree:
+    // an object is one allocation however many members it has, its members lie side by side, and a small one is
+    // searched by the keys' lengths before any bytes are compared.
+    class Object
+    {
+      public:
+        using value_type = std::pair<std::string, Value>;
+        using const_iterator = std::vector<value_type>::const_iterator;
+
+      private:
+        std::vector<value_type> members;
+
+      public:
+        Object() = default;
+        // Members in any order; of repeated keys the first one stays.
+        explicit Object(std::vector<value_type> members);
+        Object(std::initializer_list<value_type> members);
+
+        // Defined after `Value`, which a member holds.
+        [[nodiscard]] const_iterator begin() const;
+        [[nodiscard]] const_iterator end() const;
+        [[nodiscard]] std::size_t size() const;
+        [[nodiscard]] bool empty() const;
+
+        [[nodiscard]] const_iterator find(std::string_view key) const;
+        [[nodiscard]] bool contains(std::string_view key) const;
+
+        friend bool operator==(const Object &, const Object &);
+    };
 
     // One JSON value; copying it copies the whole tree. Default-constructed, it is null.
     struct Value
@@ -34,6 +64,12 @@ namespace Json
 
         friend bool operator==(const Value &, const Value &) = default;
     };
+
+    inline Object::const_iterator Object::begin() const {return members.begin();}
+    inline Object::const_iterator Object::end() const {return members.end();}
+    inline std::size_t Object::size() const {return members.size();}
+    inline bool Object::empty() const {return members.empty();}
+    inline bool Object::contains(std::string_view key) const {return find(key) != end();}
 
     // Parses the whole text, which ends at its first NUL byte. A value may be nested at most
     // `nesting_limit` levels below the top-level one. Failures raise

@@ -4,16 +4,76 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
-#include <iterator>
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "foundation/error.h"
 
 namespace Json
 {
+    namespace
+    {
+        // Appends the path of `target` below `node` to `path` and returns true, or leaves `path` as it was and returns
+        // false when `target` is not below `node`. An array's elements are found by their address alone.
+        bool AppendPathBelow(const Value &node, const Value *target, std::string &path)
+        {
+            std::size_t old_size = path.size();
+            auto descend = [&](const Value &child, auto &&append_step)
+            {
+                append_step();
+                if (&child == target || AppendPathBelow(child, target, path))
+                    return true;
+                path.resize(old_size);
+                return false;
+            };
+            auto step_to_element = [&](std::size_t index) {path.append(1, '[').append(std::to_string(index)).append(1, ']');};
+            if (const Array *array = std::get_if<Array>(&node.variant))
+            {
+                // Compared through std::less, which orders every pointer, also one outside the array.
+                std::less<const Value *> before;
+                if (!before(target, array->data()) && before(target, array->data() + array->size()))
+                {
+                    step_to_element(std::size_t(target - array->data()));
+                    return true;
+                }
+                for (std::size_t i = 0; i < array->size(); i++)
+                {
+                    const Value &element = (*array)[i];
+                    bool is_container = std::holds_alternative<Array>(element.variant) || std::holds_alternative<Object>(element.variant);
+                    if (is_container && descend(element, [&] {step_to_element(i);}))
+                        return true;
+                }
+            }
+            else if (const Object *object = std::get_if<Object>(&node.variant))
+            {
+                for (const auto &[key, member] : *object)
+                {
+                    auto step_to_member = [&]
+                    {
+                        if (!path.empty())
+                            path.append(1, '.');
+                        path.append(key);
+                    };
+                    if (descend(member, step_to_member))
+                        return true;
+                }
+            }
+            return false;
+        }
+    }
+
+    std::string View::Path() const
+    {
+        std::string ret;
+        if (value && value != root)
+            AppendPathBelow(*root, value, ret);
+        return ret;
+    }
+
     void View::ExpectedKind(const char *kind) const
     {
-        Error("Expected JSON element `", path, "` to be ", kind, ".");
+        Error("Expected JSON element `", Path(), "` to be ", kind, ".");
     }
 
     template <typename T>
@@ -25,19 +85,20 @@ namespace Json
         return *ret;
     }
 
-    View View::Member(const std::string &key) const
+    View View::Member(std::string_view key) const
     {
         const Object &object = GetObject();
         auto it = object.find(key);
         if (it == object.end())
-            Error("Attempt to access nonexistent element `", key, "` of JSON object `", path, "`.");
-        // Joined by hand: a path is made for every view, and formatting it would cost more than the look-up.
-        std::string member_path;
-        member_path.reserve(path.size() + 1 + key.size());
-        if (!path.empty())
-            member_path.append(path).append(1, '.');
-        member_path.append(key);
-        return View(&it->second, std::move(member_path));
+            Error("Attempt to access nonexistent element `", key, "` of JSON object `", Path(), "`.");
+        return View(&it->second, root);
+    }
+
+    View View::FindMember(std::string_view key) const
+    {
+        const Object &object = GetObject();
+        auto it = object.find(key);
+        return it == object.end() ? View() : View(&it->second, root);
     }
 
     View View::Element(std::int32_t index) const
@@ -45,15 +106,10 @@ namespace Json
         const Array &array = GetArray();
         if (index < 0 || std::size_t(index) >= array.size())
         {
-            Error("Attempt to access element #", index, " of JSON object `", path, "`, but it only contains ",
+            Error("Attempt to access element #", index, " of JSON object `", Path(), "`, but it only contains ",
                 array.size(), " elements.");
         }
-        char digits[16];
-        char *digits_end = std::to_chars(std::begin(digits), std::end(digits), index).ptr;
-        std::string element_path;
-        element_path.reserve(path.size() + std::size_t(digits_end - digits) + 2);
-        element_path.append(path).append(1, '[').append(digits, digits_end).append(1, ']');
-        return View(&array[std::size_t(index)], std::move(element_path));
+        return View(&array[std::size_t(index)], root);
     }
 
     std::int32_t View::GetInteger() const

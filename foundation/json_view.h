@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <ostream>
 #include <string>
+#include <string_view>
 
 #include "foundation/json.h"
 
@@ -13,10 +14,12 @@ namespace Json
     class View
     {
         const Value *value = nullptr;
-        // From the root, such as "layers[1].objects[0].point"; empty for the root and for a null view.
-        std::string path;
+        // The value that paths are counted from: the one the first view was made of. A view's path is wanted only
+        // in an error message, so it is found then, by looking for the value's place under the root, and never
+        // built on the way down.
+        const Value *root = nullptr;
 
-        View(const Value *value, std::string path) : value(value), path(std::move(path)) {}
+        View(const Value *value, const Value *root) : value(value), root(root) {}
 
         [[noreturn]] void ExpectedKind(const char *kind) const;
         template <typename T> [[nodiscard]] const T &Get(const char *kind) const;
@@ -27,13 +30,16 @@ namespace Json
         // A null view: a view of nothing.
         View() = default;
         // A view of a document's root.
-        View(const Value &value) : value(&value) {}
+        View(const Value &value) : value(&value), root(&value) {}
 
         // True for a null view only; a view of a JSON null is not a null view.
         [[nodiscard]] bool IsNull() const {return value == nullptr;}
-        [[nodiscard]] const std::string &Path() const {return path;}
+        // From the root, such as "layers[1].objects[0].point"; empty for the root and for a null view.
+        [[nodiscard]] std::string Path() const;
 
-        [[nodiscard]] View Member(const std::string &key) const;
+        [[nodiscard]] View Member(std::string_view key) const;
+        // As `Member`, but a missing member gives a null view.
+        [[nodiscard]] View FindMember(std::string_view key) const;
         [[nodiscard]] View Element(std::int32_t index) const;
 
         [[nodiscard]] std::int32_t GetInteger() const;

@@ -96,7 +96,8 @@ namespace TileMap
         for (std::int32_t i = 0; i < count; i++)
         {
             Json::View object = objects.Element(i);
-            if (!object.GetObject().contains("point") || !object.Member("point").GetBool())
+            Json::View point = object.FindMember("point");
+            if (point.IsNull() || !point.GetBool())
                 Error("Expected every object on layer `", layer.Member("name").GetString(), "` to be a point.");
             std::string name = object.Member("name").GetString();
             float x = float(object.Member("x").GetReal());

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -373,4 +374,41 @@ TEST(JsonWrite, LongTextComesOutWhole)
     std::string text = WriteToString(value);
     EXPECT_EQ(text, "{\"numbers\":" + numbers_text + ",\"string\":" + long_string_text + "}");
     EXPECT_TRUE(ParseExact(text) == value);
+}
+
+// An object's members are kept sorted by key in one block: whatever order the text gives them in, and however many
+// there are, they come out in key order with the first of repeated keys, and each is found by its whole key.
+TEST(JsonParse, ObjectMembersInAnyOrder)
+{
+    for (int count : {3, 16, 17, 40})
+    {
+        SCOPED_TRACE(count);
+        // Keys in descending order, each given twice, the second time with another value.
+        std::string text = "{";
+        for (int pass = 0; pass < 2; pass++)
+        {
+            for (int i = count - 1; i >= 0; i--)
+                text += Str(text.size() > 1 ? "," : "", "\"k", i, "\":", pass * 1000 + i);
+        }
+        text += "}";
+        Json::Value value = ParseExact(text);
+        const Json::Object &object = std::get<Json::Object>(value.variant);
+        ASSERT_EQ(object.size(), std::size_t(count));
+        EXPECT_TRUE(std::is_sorted(object.begin(), object.end(), [](const auto &a, const auto &b) {return a.first < b.first;}));
+        Json::View root(value);
+        for (int i = 0; i < count; i++)
+            EXPECT_EQ(root.Member(Str("k", i)).GetInteger(), i);
+        for (const std::string &missing : {std::string("k"), std::string("k-1"), Str("k", count), std::string(), std::string("K0"), std::string("k00")})
+            EXPECT_FALSE(object.contains(missing)) << missing;
+    }
+
+    // Keys alike in their length or their first byte, and the empty key.
+    Json::Value value = ParseExact(R"({"ba": 1, "ab": 2, "": 3, "b": 4, "aab": 5, "abc": 6, "a": 7})");
+    Json::View root(value);
+    struct Case {std::string key; std::int32_t expected;};
+    for (const Case &c : {Case{"ab", 2}, Case{"ba", 1}, Case{"", 3}, Case{"b", 4}, Case{"aab", 5}, Case{"abc", 6}, Case{"a", 7}})
+        EXPECT_EQ(root.Member(c.key).GetInteger(), c.expected) << c.key;
+    for (const char *missing : {"aa", "bb", "c", "abd", "ac"})
+        EXPECT_TRUE(root.FindMember(missing).IsNull()) << missing;
+    EXPECT_EQ(WriteToString(value), R"({"":3,"a":7,"aab":5,"ab":2,"abc":6,"b":4,"ba":1})");
 }

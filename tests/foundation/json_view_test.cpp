@@ -30,6 +30,33 @@ TEST(JsonView, PathsAndValues)
     EXPECT_EQ(Json::View(array).Element(0).Element(1).Member("k").Path(), "[0][1].k");
 }
 
+// A path is looked for only when a message needs it: it must come out as if it had been built on the way down, past
+// containers that come before the element's own, and counted from the value that the first view was made of.
+TEST(JsonView, PathsFoundDeepInTheDocument)
+{
+    Json::Value doc = Json::Parse(R"({"a": [0, 1, 2, 3, 4, 5, 6, 7, 8, 9, {"b": {"c": [null, [true, "x"]]}}],
+        "x": [{"y": 1}, {"y": [2]}], "z": [[], [3], {"": [4]}]})", 32);
+    Json::View root(doc);
+    struct Case {std::function<void()> access; std::string message;};
+    for (const Case &c : {
+        Case{[&]{(void)root.Member("a").Element(10).Member("b").Member("c").Element(1).Element(1).GetInteger();},
+            "Expected JSON element `a[10].b.c[1][1]` to be an integer."},
+        Case{[&]{(void)root.Member("a").Element(10).Member("b").Member("c").Element(0).GetBool();},
+            "Expected JSON element `a[10].b.c[0]` to be a boolean."},
+        Case{[&]{(void)root.Member("z").Element(1).Element(0).GetString();}, "Expected JSON element `z[1][0]` to be a string."},
+        Case{[&]{(void)root.Member("z").Element(2).Member("").Element(0).GetString();}, "Expected JSON element `z[2].[0]` to be a string."},
+        Case{[&]{(void)root.Member("x").Element(1).Member("y").Element(1);},
+            "Attempt to access element #1 of JSON object `x[1].y`, but it only contains 1 elements."},
+        Case{[&]{(void)root.Member("x").Element(1).Member("z");}, "Attempt to access nonexistent element `z` of JSON object `x[1]`."},
+        Case{[&]{(void)Json::View(root.Member("x").GetArray()[1]).Member("y").Element(0).GetString();},
+            "Expected JSON element `y[0]` to be a string."},
+    })
+    {
+        SCOPED_TRACE(c.message);
+        EXPECT_EQ(TestSupport::ErrorMessageOf(c.access), c.message);
+    }
+}
+
 TEST(JsonView, FailuresNameThePath)
 {
     Json::Value doc = Json::Parse(R"({"layers": [1, 2], "i": 12, "r": 12.0, "n": null, "o": {}})", 32);

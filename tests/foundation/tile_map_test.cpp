@@ -138,6 +138,19 @@ TEST(TileMapLayers, PointLayer)
         EXPECT_EQ(ErrorOn(R"({"layers": [{"name": "L", )" + c.layer + "}]}",
             [](const Json::View &root){(void)TileMap::LoadPointLayer(TileMap::GetLayer(root, "L"));}), c.message);
     }
+
+    // A fault further in names its layer's and its object's places.
+    std::string objects = R"([{"name": "a", "point": true, "x": 1, "y": 2}, {"name": "b", "point": true, "x": 3, "y": 4}, )";
+    for (const Case &c : {
+        Case{objects + R"({"name": "c", "point": true, "x": 5, "y": null}])", "Expected JSON element `layers[1].objects[2].y` to be a real number."},
+        Case{objects + R"({"name": "c", "point": "yes", "x": 5, "y": 6}])", "Expected JSON element `layers[1].objects[2].point` to be a boolean."},
+        Case{objects + R"({"name": ["c"], "point": true, "x": 5, "y": 6}])", "Expected JSON element `layers[1].objects[2].name` to be a string."},
+    })
+    {
+        SCOPED_TRACE(c.layer);
+        EXPECT_EQ(ErrorOn(R"({"layers": [{"name": "T", "type": "tilelayer"}, {"name": "L", "type": "objectgroup", "objects": )" + c.layer + "}]}",
+            [](const Json::View &root){(void)TileMap::LoadPointLayer(TileMap::GetLayer(root, "L"));}), c.message);
+    }
 }
 
 TEST(TileMapLayers, StringProperties)
