@@ -6,8 +6,8 @@
 #include "audio/music.h"
 #include "game/atlas_images.h"
 #include "game/engine.h"
-#include "game/hud_buttons.h"
 #include "game/level_files.h"
+#include "game/level_outcome.h"
 #include "game/level_start.h"
 #include "game/performance_overlay.h"
 #include "game/progress.h"
@@ -54,12 +54,12 @@ namespace States
         if (world.tool_selected)
             pristine_map.points.hint_right = false;
 
-        // The world raises its fade out while a level change is pending; the change comes when it is complete.
-        if (world.LevelChangePending() && world.fade_out >= 1)
+        // The level changes once its end is due and the world has faded out: a won level leads to the next one,
+        // every other end plays it again.
+        const LevelOutcome outcome = OutcomeOf(world);
+        if (outcome != LevelOutcome::running)
         {
-            // A lost or restarted level is played again, even when the dead worm's tail lies on the exit.
-            const bool again = world.worm.dead || world.worm.left_map || HudButtons::Restart().latched;
-            const int next_index = world.map.level_index + (again ? 0 : 1);
+            const int next_index = world.map.level_index + (outcome == LevelOutcome::won ? 1 : 0);
             if (next_index < CountLevels())
                 LoadLevel(next_index);
             else

@@ -100,18 +100,13 @@ namespace LevelCheck
             }
         }
 
-        // The game screen ends the level once the world has faded out; a dead worm restarts it even on the exit.
         if (world.LevelChangePending() && !end_due)
         {
             end_due = true;
             result.tick = tick;
         }
-        if (end_due && world.fade_out >= 1)
-        {
-            ended = true;
-            using enum ReplayResult::Outcome;
-            result.outcome = world.worm.dead ? died : world.worm.left_map ? left_map : HudButtons::Restart().latched ? restarted : won;
-        }
+        result.outcome = OutcomeOf(world);
+        ended = result.outcome != LevelOutcome::running;
         tick++;
         if (!end_due)
             result.tick = tick;
@@ -119,7 +114,7 @@ namespace LevelCheck
 
     const ReplayResult &Replay::Run(int tick_limit)
     {
-        while (!ended && (end_due || tick < tick_limit))
+        while (!ended && (tick < tick_limit || world.LevelChangePending()))
             Tick();
         return result;
     }

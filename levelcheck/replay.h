@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "game/engine.h"
+#include "game/level_outcome.h"
 #include "game/map.h"
 #include "game/world.h"
 #include "interface/input_source.h"
@@ -20,8 +21,8 @@ namespace LevelCheck
 {
     struct ReplayResult
     {
-        // As the game screen decides when the level ends: won leads to the next level, the others restart it.
-        enum class Outcome {running, won, died, left_map, restarted};
+        // By the game screen's own rule: won leads to the next level, the others play it again.
+        using Outcome = LevelOutcome;
 
         Outcome outcome = Outcome::running;
         // The tick in which the level's end became due (the worm's tail inside the exit, the worm dead long enough,
@@ -47,7 +48,7 @@ namespace LevelCheck
         std::size_t next_move = 0;
         int tick = 0;
         std::vector<Interface::InputButton> held; // Pressed in the last tick, released in this one.
-        bool end_due = false;
+        bool end_due = false; // Since the tick in `result`.
         bool ended = false;
         ReplayResult result;
 
@@ -60,10 +61,11 @@ namespace LevelCheck
         ~Replay();
 
         // One tick of the game: the solution's moves of this tick, the world's tick, then the game screen's rule for
-        // the end of the level, which comes once the screen has faded out.
+        // the end of the level (`OutcomeOf`), which comes once the screen has faded out.
         void Tick();
 
-        // Ticks until the level ends, or until `tick_limit` ticks have passed without its end becoming due.
+        // Ticks until the level ends, or until `tick_limit` ticks have passed without its end becoming due: an end
+        // due before the limit is played out through the fade that follows it, as the game plays it.
         const ReplayResult &Run(int tick_limit);
 
         [[nodiscard]] bool Ended() const {return ended;}

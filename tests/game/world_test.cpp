@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/grid.h"
+#include "game/level_outcome.h"
 #include "game/world.h"
 #include "tests/audio/al_values.h"
 #include "tests/game/player_hand.h"
@@ -436,30 +437,38 @@ TEST_F(Worlds, Reverse)
     }
 }
 
-TEST_F(Worlds, LevelChangeAndFades)
+TEST_F(Worlds, LevelChangeFadesAndOutcome)
 {
     const std::vector<std::string> rows = {
         "#######",
         "#S...E#",
         "#######",
     };
+    using enum LevelOutcome;
+    const auto in_exit = [](World &w) {w.worm.segments.assign(3, ivec2(5, 1));};
     struct Case
     {
         const char *name;
         std::function<void(World &)> setup;
         bool pending;
+        LevelOutcome outcome; // Once the fade out is complete; `running` before.
     };
     for (const Case &c : {
-        Case{"nothing", [](World &) {}, false},
-        Case{"restart latched", [](World &) {HudButtons::Restart().latched = true;}, true},
-        Case{"out of the map", [](World &w) {w.worm.left_map = true;}, true},
-        Case{"dead 60 steps", [](World &w) {w.worm.dead = true; w.worm.death_timer = 58;}, false},
-        Case{"dead 61 steps", [](World &w) {w.worm.dead = true; w.worm.death_timer = 59;}, true},
-        Case{"tail in the exit", [](World &w) {w.worm.segments.assign(3, ivec2(5, 1));}, true},
-        Case{"head in the exit only", [](World &w) {w.worm.segments = {{3, 1}, {4, 1}, {5, 1}};}, false},
+        Case{"nothing", [](World &) {}, false, running},
+        Case{"restart latched", [](World &) {HudButtons::Restart().latched = true;}, true, restarted},
+        Case{"out of the map", [](World &w) {w.worm.left_map = true;}, true, left_map},
+        Case{"dead 60 steps", [](World &w) {w.worm.dead = true; w.worm.death_timer = 58;}, false, running},
+        Case{"dead 61 steps", [](World &w) {w.worm.dead = true; w.worm.death_timer = 59;}, true, died},
+        Case{"tail in the exit", in_exit, true, won},
+        Case{"head in the exit only", [](World &w) {w.worm.segments = {{3, 1}, {4, 1}, {5, 1}};}, false, running},
+        // Whatever else holds, a dead worm, one out of the map or the restart button plays the level again.
+        Case{"dead in the exit", [&](World &w) {in_exit(w); w.worm.dead = true;}, true, died},
+        Case{"restart latched in the exit", [&](World &w) {in_exit(w); HudButtons::Restart().latched = true;}, true, restarted},
+        Case{"out of the map, restart latched", [](World &w) {w.worm.left_map = true; HudButtons::Restart().latched = true;}, true, left_map},
+        Case{"dead out of the map", [](World &w) {w.worm.left_map = true; w.worm.dead = true;}, true, died},
         // Without a worm, or without an exit, nothing is inside the exit; the exit cell would read as (0, 0).
-        Case{"no segments", [](World &w) {w.worm.segments.clear(); w.worm.dead = true;}, false},
-        Case{"no exit", [](World &w) {w.map.points.has_exit = false; w.map.points.exit_cell = ivec2(0, 0); w.worm.segments.assign(2, ivec2(0, 0));}, false},
+        Case{"no segments", [](World &w) {w.worm.segments.clear(); w.worm.dead = true;}, false, running},
+        Case{"no exit", [](World &w) {w.map.points.has_exit = false; w.map.points.exit_cell = ivec2(0, 0); w.worm.segments.assign(2, ivec2(0, 0));}, false, running},
     })
     {
         SCOPED_TRACE(c.name);
@@ -472,13 +481,13 @@ TEST_F(Worlds, LevelChangeAndFades)
         EXPECT_EQ(world.LevelChangePending(), c.pending);
         EXPECT_FLOAT_EQ(world.fade_out, c.pending ? 0.055f : 0);
         EXPECT_FLOAT_EQ(world.fade_in, 1 - 0.055f);
-        if (!c.pending)
-            continue;
+        EXPECT_EQ(OutcomeOf(world), running);
         for (int tick = 2; tick <= 19; tick++)
         {
             Tick(world);
-            ASSERT_EQ(world.fade_out == 1, tick >= 19) << tick;
+            ASSERT_EQ(world.fade_out == 1, c.pending && tick >= 19) << tick;
             ASSERT_EQ(world.fade_in == 0, tick >= 19) << tick;
+            ASSERT_EQ(OutcomeOf(world), tick >= 19 ? c.outcome : running) << tick;
         }
     }
 
