@@ -3,6 +3,10 @@
 #include <string>
 #include <vector>
 
+#include <fmt/format.h>
+
+#include "game/grid.h"
+#include "game/hud_buttons.h"
 #include "levelcheck/replay.h"
 #include "tests/game/text_map.h"
 #include "tests/levelcheck/replay_setting.h"
@@ -104,6 +108,44 @@ TEST_F(Replays, OutcomesAsTheGameScreenDecides)
         EXPECT_EQ(result.outcome, c.outcome);
         EXPECT_EQ(LevelCheck::Describe(result), c.description);
     }
+}
+
+TEST_F(Replays, AnEndDueBeforeTheTickLimitIsPlayedOutThroughItsFade)
+{
+    // Let go at tick 0, the worm is inside the exit in tick 88, and the screen has faded out 18 ticks later.
+    struct Case
+    {
+        int tick_limit;
+        std::string description;
+    };
+    for (const Case &c : {Case{88, "still running after 88 ticks"}, Case{89, "won at tick 88"}, Case{1000, "won at tick 88"}})
+    {
+        SCOPED_TRACE(c.tick_limit);
+        Replay replay(Level(corridor), LevelCheck::ParseSolution("0 key Space\n", "test"));
+        EXPECT_EQ(LevelCheck::Describe(replay.Run(c.tick_limit)), c.description);
+        const bool won = c.tick_limit > 88;
+        EXPECT_EQ(replay.Ended(), won);
+        EXPECT_EQ(replay.GetWorld().fade_out == 1, won);
+    }
+}
+
+TEST_F(Replays, AClickOnACellUnderTheButtonBarsClicksTheButtonThere)
+{
+    // A map that reaches under the bars. As in the game, the button under the pointer is clicked when the mouse
+    // button is let go, in the tick after the press: here play/pause, which lets the level go a tick later than
+    // Space in tick 0 would.
+    std::vector<std::string> rows(24, std::string(40, '#'));
+    rows[1].replace(0, 7, "S.....E");
+    const Map level = Level(rows);
+    ivec2 cell;
+    {
+        const Replay laid_out(level, {});
+        const ivec2 button_centre = HudButtons::PlayPause().pos + Gui::ButtonSize() / 2;
+        cell = (button_centre + laid_out.GetWorld().camera) / tile_size;
+        ASSERT_TRUE(level.tiles.Contains(cell));
+    }
+    ReplayResult result = Run(level, fmt::format("0 click {} {}\n", cell.x, cell.y));
+    EXPECT_EQ(LevelCheck::Describe(result), "won at tick 89");
 }
 
 TEST_F(Replays, ClicksActOnTheirCellsWithTheChosenTool)
