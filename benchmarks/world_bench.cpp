@@ -19,12 +19,14 @@
 #include "game/world.h"
 #include "graphics/gl_state.h"
 #include "interface/input_table.h"
+#include "program/tick_rate.h"
 
 namespace
 {
-    constexpr double frame_seconds = 1.0 / 60;
+    // A frame at the tick rate.
+    constexpr double frame_seconds = 1.0 / Program::ticks_per_second;
     // A level's first 20 seconds, then it starts again.
-    constexpr int ticks_per_level = 1200;
+    constexpr int ticks_per_level = 20 * Program::ticks_per_second;
     // Room for a whole frame, so that queueing one never draws part of it on the way.
     constexpr int queue_triangles = 1 << 16;
 

@@ -8,13 +8,15 @@
 #include "game/tooltip.h"
 #include "graphics/renderer.h"
 #include "interface/mouse.h"
+#include "program/tick_rate.h"
 
 namespace Gui
 {
     namespace
     {
         constexpr int max_hover_ticks = 1000;
-        constexpr int tooltip_from_hover_tick = 31; // Half a second.
+        // The tooltip shows once the pointer has rested on the button for half a second.
+        constexpr int tooltip_from_hover_tick = Program::ticks_per_second / 2 + 1;
         constexpr int max_subscript = 10;           // The last frame of `button_subscripts`.
         constexpr float held_icon_alpha = 0.75f;
         constexpr float disabled_overlay_alpha = 0.5f;

@@ -1,14 +1,13 @@
 #include "game/final_screen.h"
 
-#include <algorithm>
-
 #include "audio/music.h"
 #include "game/atlas_images.h"
+#include "game/easing.h"
 #include "game/engine.h"
 #include "game/grid.h"
-#include "game/performance_overlay.h"
-#include "graphics/gl_state.h"
+#include "game/screen_frame.h"
 #include "graphics/text_drawing.h"
+#include "program/tick_rate.h"
 
 namespace States
 {
@@ -23,8 +22,7 @@ namespace States
 
     float ClosingTextAlpha(int tick, float start_second)
     {
-        float f = std::clamp(float(tick) * (1.0f / 60) - start_second, 0.0f, 1.0f);
-        return (3 - 2 * f) * f * f;
+        return SmoothStep(float(tick) * (1.0f / float(Program::ticks_per_second)) - start_second);
     }
 
     Final::Final()
@@ -40,15 +38,17 @@ namespace States
         if (tick_count > last_tick)
             ExitProgram(0);
         tick_count++;
-        HandleMusicKey();
-        TogglePerformanceOverlay();
+        HandleScreenKeys();
     }
 
     void Final::Render()
     {
+        DrawScreenFrame([this] {Draw();});
+    }
+
+    void Final::Draw() const
+    {
         Renderer &renderer = Engine::GetRenderer();
-        Graphics::ClearToBlack();
-        renderer.BindShader();
 
         // The worm image's cells: the body at (0, 0), the head facing right at (1, 1), the tail at (2, 2).
         const fvec2 worm = AtlasImages::Global().worm.pos.to<float>();
@@ -69,8 +69,5 @@ namespace States
             .Align(ivec2(0, 0)).Color(fvec3(1, 1, 1)).Alpha(ClosingTextAlpha(tick_count, first_text_second));
         Renderer::Text(renderer, second_text_position, TextLayout::Create(font, "Thanks for playing my game"))
             .Align(ivec2(0, 0)).Color(fvec3(1, 1, 1)).Alpha(ClosingTextAlpha(tick_count, second_text_second));
-
-        DrawPerformanceOverlay();
-        renderer.Finish();
     }
 }

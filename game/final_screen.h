@@ -14,6 +14,9 @@ namespace States
         int tick_count = 0;
         int worm_length = 8; // Body segments between the head and the tail.
 
+        // The worm and the two texts.
+        void Draw() const;
+
       public:
         // The program ends in the first tick that begins with a larger count: the screen's 802nd.
         static constexpr int last_tick = 800;

@@ -5,14 +5,11 @@
 
 #include "audio/music.h"
 #include "game/atlas_images.h"
-#include "game/engine.h"
 #include "game/level_files.h"
 #include "game/level_outcome.h"
 #include "game/level_start.h"
-#include "game/performance_overlay.h"
 #include "game/progress.h"
-#include "graphics/gl_state.h"
-#include "graphics/renderer.h"
+#include "game/screen_frame.h"
 
 namespace States
 {
@@ -66,17 +63,11 @@ namespace States
                 next.Set("Final", "");
         }
 
-        HandleMusicKey();
-        TogglePerformanceOverlay();
+        HandleScreenKeys();
     }
 
     void Game::Render()
     {
-        Renderer &renderer = Engine::GetRenderer();
-        Graphics::ClearToBlack();
-        renderer.BindShader();
-        world.Render();
-        DrawPerformanceOverlay();
-        renderer.Finish();
+        DrawScreenFrame([this] {world.Render();});
     }
 }

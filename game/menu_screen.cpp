@@ -5,16 +5,14 @@
 #include <fmt/format.h>
 
 #include "audio/listener.h"
-#include "audio/music.h"
 #include "audio/sound_effects.h"
 #include "game/atlas_images.h"
 #include "game/engine.h"
 #include "game/level_files.h"
 #include "game/logical_screen.h"
 #include "game/mouse_pointer.h"
-#include "game/performance_overlay.h"
 #include "game/progress.h"
-#include "graphics/gl_state.h"
+#include "game/screen_frame.h"
 #include "graphics/text_drawing.h"
 #include "interface/mouse.h"
 
@@ -44,12 +42,6 @@ namespace States
             Mouse &mouse = Engine::GetMouse();
             UpdateMousePosition(mouse);
             PlayClick(mouse.rounded_position.to<float>(), 1.0f, 0);
-        }
-
-        // The "smoothstep" of the fade: starts and ends gently.
-        float Smooth(float f)
-        {
-            return (3 - 2 * f) * f * f;
         }
     }
 
@@ -114,17 +106,18 @@ namespace States
                 ExitProgram(0);
         }
 
-        HandleMusicKey();
-        TogglePerformanceOverlay();
+        HandleScreenKeys();
     }
 
     void Menu::Render()
     {
+        DrawScreenFrame([this] {Draw();});
+    }
+
+    void Menu::Draw() const
+    {
         Renderer &renderer = Engine::GetRenderer();
         const Graphics::Font &font = Engine::GetFont();
-        Graphics::ClearToBlack();
-        renderer.BindShader();
-
         if (continue_group)
         {
             continue_group->line.Render();
@@ -141,14 +134,6 @@ namespace States
         Renderer::Text(renderer, title_position, TextLayout::Create(font, title)).Align(ivec2(0, 0)).Color(title_color);
 
         DrawMousePointer();
-
-        if (fade > 0)
-        {
-            Renderer::Quad(renderer.GetData()).Pos(fvec2(0, 0)).Size(logical_screen_size.to<float>())
-                .Center(logical_screen_half.to<float>()).Color(fvec3(0, 0, 0)).Alpha(Smooth(fade));
-        }
-
-        DrawPerformanceOverlay();
-        renderer.Finish();
+        DrawFadeToBlack(fade);
     }
 }

@@ -27,6 +27,9 @@ namespace States
         float fade = 0;             // To black, once a level was chosen.
         std::optional<int> chosen_level; // Counted from 0.
 
+        // The lines, the texts, the pointer and the fade, in painting order.
+        void Draw() const;
+
       public:
         Menu();
 

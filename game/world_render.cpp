@@ -6,11 +6,13 @@
 #include <fmt/format.h>
 
 #include "game/atlas_images.h"
+#include "game/easing.h"
 #include "game/engine.h"
 #include "game/grid.h"
 #include "game/hud_buttons.h"
 #include "game/logical_screen.h"
 #include "game/mouse_pointer.h"
+#include "game/screen_frame.h"
 #include "game/world.h"
 #include "graphics/text_drawing.h"
 #include "interface/input_source.h"
@@ -34,12 +36,6 @@ namespace
 
     constexpr fvec3 title_colour = fvec3(131, 185, 195) / 255.0f;
     constexpr int title_line_gap = 6;    // The title and the message sit this far above and below the panel's middle.
-
-    // 3t² - 2t³: eases in and out.
-    [[nodiscard]] float Smooth(float t)
-    {
-        return (3 - 2 * t) * t * t;
-    }
 
     void DrawToolFrame(Renderer::Data *queue, const World &world)
     {
@@ -81,7 +77,7 @@ namespace
             return;
         const AtlasImages &images = AtlasImages::Global();
         const int y = hint_bottom - (images.hint_arrow.size.y / 2 + images.panel.size.y);
-        const float alpha = Smooth(a) * hint_peak_alpha;
+        const float alpha = SmoothStep(a) * hint_peak_alpha;
         if (world.map.points.hint_left)
             DrawCentred(queue, ivec2(left_hint_x, y), images.hint_arrow, alpha);
         if (world.map.points.hint_right)
@@ -135,11 +131,7 @@ void World::Render() const
 
     // The fade darkens the level; the panel, the bars and the pointer stay lit over it.
     const float fade = std::max(fade_out, fade_in);
-    if (fade > 0)
-    {
-        Renderer::Quad(queue).Pos(fvec2(0, 0)).Size(logical_screen_size.to<float>()).Center(logical_screen_half.to<float>())
-            .Color(fvec3(0, 0, 0)).Alpha(Smooth(std::clamp(fade, 0.0f, 1.0f)));
-    }
+    DrawFadeToBlack(fade);
     DrawPanel(queue);
     for (const Gui::ButtonList *bar : ButtonBars())
         bar->Render();

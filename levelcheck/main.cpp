@@ -23,13 +23,14 @@
 #include "levelcheck/level_picture.h"
 #include "levelcheck/replay.h"
 #include "levelcheck/solution.h"
+#include "program/tick_rate.h"
 
 namespace
 {
     namespace fs = std::filesystem;
 
     // Long enough for any level a player would sit through: five minutes.
-    constexpr int replay_tick_limit = 5 * 60 * 60;
+    constexpr int replay_tick_limit = 5 * 60 * Program::ticks_per_second;
 
     [[nodiscard]] std::optional<int> LevelNumber(const fs::path &path)
     {

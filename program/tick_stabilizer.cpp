@@ -3,11 +3,12 @@
 #include <cstdlib>
 
 #include "interface/clock.h"
+#include "program/tick_rate.h"
 
 namespace Program
 {
     TickStabilizer::TickStabilizer()
-        : tick_length(std::uint64_t(double(Interface::PerformanceFrequency()) / 60))
+        : tick_length(std::uint64_t(double(Interface::PerformanceFrequency()) / ticks_per_second))
     {}
 
     void TickStabilizer::RunTicks(std::uint64_t delta, const std::function<void()> &tick)

@@ -1,4 +1,4 @@
-// Program::TickStabilizer: turns the time between frames into whole fixed-length ticks, 60 per second.
+// Program::TickStabilizer: turns the time between frames into whole fixed-length ticks, `ticks_per_second` a second.
 #pragma once
 
 #include <cstdint>
