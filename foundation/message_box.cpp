@@ -1,6 +1,6 @@
 #include "foundation/message_box.h"
 
-#include <iostream>
+#include <cstdio>
 
 #include <SDL2/SDL_messagebox.h>
 
@@ -13,6 +13,15 @@ namespace MessageBox
         SDL_Window *ParentWindow()
         {
             return parent_window_func ? parent_window_func() : nullptr;
+        }
+
+        // The fallback when no box can be shown. It goes through the C library's stream, which exists from the
+        // process's start: a start-up failure can reach here from a static initialiser that runs before any has
+        // constructed `std::cerr`. Standard error is unbuffered, and `std::cerr` writes through to it, so texts from
+        // both keep their order.
+        void PrintToStandardError(const std::string &text)
+        {
+            std::fwrite(text.data(), 1, text.size(), stderr);
         }
 
         Uint32 TypeFlag(Type type)
@@ -37,7 +46,7 @@ namespace MessageBox
     void Show(Type type, const std::string &title, const std::string &text)
     {
         if (SDL_ShowSimpleMessageBox(TypeFlag(type), title.c_str(), text.c_str(), ParentWindow()) != 0)
-            std::cerr << "Unable to show a message box! Printing the content instead:\n### " << title << " ###\n" << text << "\n";
+            PrintToStandardError("Unable to show a message box! Printing the content instead:\n### " + title + " ###\n" + text + "\n");
     }
 
     void Show(const std::string &title, const std::string &text)
@@ -70,10 +79,10 @@ namespace MessageBox
         int result = -1;
         if (SDL_ShowMessageBox(&data, &result) != 0)
         {
-            std::cerr << "Unable to show a message box!\n" << title << "\n" << text << "\n";
+            std::string fallback = "Unable to show a message box!\n" + title + "\n" + text + "\n";
             for (const std::string &label : buttons)
-                std::cerr << " [" << label << "]";
-            std::cerr << "\n";
+                fallback += " [" + label + "]";
+            PrintToStandardError(fallback + "\n");
             return -1;
         }
         return result;

@@ -131,13 +131,22 @@ TEST(GameExecutable, StartUpFailuresStopItWithTheFirstMissingPieceInStartUpOrder
     const std::string no_font_storage = "No image `font_storage.png` in texture atlas for `assets/_images`.";
     const std::string no_sound = "Unable to open `assets/sounds/bait.wav` for reading.";
     const std::string no_audio_device = "ALSOFT_DRIVERS=nosuchbackend";
-    // The audio context is built before the font is read, the font before the atlas, the atlas before the sounds
-    // load: each case leaves one more piece out in front, whose message then wins.
+    const std::string no_window = "Unable to create a window with following properties:\nOpenGL 3.2 (core)\n"
+        "If you have several video cards, change your video driver settings\n"
+        "to make it use the best available video card for this application.\n"
+        "If it doesn't help, try updating your video card driver.\n"
+        "If it doesn't help as well, your video card is probably too old to run this application.";
+    // SDL's dummy driver offers no OpenGL, as a machine without OpenGL 3.2 core. The window is the first step, before
+    // anything has used the standard streams: its message must reach standard error all the same.
+    const std::string no_opengl = "SDL_VIDEODRIVER=dummy";
+    // The window is built before the audio context, the audio context before the font is read, the font before the
+    // atlas, the atlas before the sounds load: each case leaves one more piece out in front, whose message then wins.
     const Case cases[] = {
         {.name = "first sound", .first_sound = false, .message = no_sound},
         {.name = "font storage and sound", .font_storage = false, .first_sound = false, .message = no_font_storage},
         {.name = "font, font storage and sound", .font = false, .font_storage = false, .first_sound = false, .message = no_font},
-        {.name = "everything", .font = false, .font_storage = false, .first_sound = false, .env = {no_audio_device}, .message = no_audio},
+        {.name = "audio device, font, font storage and sound", .font = false, .font_storage = false, .first_sound = false, .env = {no_audio_device}, .message = no_audio},
+        {.name = "everything", .font = false, .font_storage = false, .first_sound = false, .env = {no_opengl, no_audio_device}, .message = no_window},
     };
     for (const Case &c : cases)
     {
