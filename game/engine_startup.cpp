@@ -3,6 +3,7 @@
 #include "foundation/readonly_data.h"
 #include "game/logical_screen.h"
 #include "graphics/font_atlas.h"
+#include "interface/visible_display.h"
 #include "program/screen_projection.h"
 
 namespace
@@ -17,6 +18,15 @@ namespace
         settings.gl_profile = Interface::GlProfile::core;
         settings.vsync = Interface::VSync::adaptive;
         return settings;
+    }
+
+    // Stops at once when the window would be seen by nobody: a player without a display gets the reason instead of a
+    // game running unseen.
+    Interface::Window OpenGameWindow()
+    {
+        Interface::Window window("DELVINGER", ivec2(960, 540), Interface::FullscreenMode::windowed, GameWindowSettings());
+        Interface::RequireVisibleDisplay();
+        return window;
     }
 
     Audio::Context MakeAudioContext()
@@ -64,7 +74,7 @@ EngineStartup::EngineStartup() : EngineStartup(Settings{}) {}
 // catches the error: in the game's static initialiser an uncaught error would go straight to the terminate handler.
 // They are destroyed on the way into the handler, and the error then passes on by itself.
 EngineStartup::EngineStartup(const Settings &settings) try
-    : window("DELVINGER", ivec2(960, 540), Interface::FullscreenMode::windowed, GameWindowSettings()),
+    : window(OpenGameWindow()),
     audio_context(MakeAudioContext()),
     shader_config(150),
     font_file(Stream::ReadOnlyData::File(settings.assets + "/Murkle15.ttf"), ivec2(0, 15), 0),

@@ -1,8 +1,9 @@
 // EngineStartup: the engine objects the game runs on, built in one fixed order in which each may use those before
-// it, and destroyed in the reverse order: the window, the dummy vertex array, the audio context, the playing sources,
-// the shader settings, the font file, the font, the texture atlas with the font's glyphs drawn into it, the main
-// texture, the viewport, the renderer and the mouse record. The game builds one in static storage before `main`
-// (app/global_setup.cpp); level-check and the benchmarks build the same sequence as a local object.
+// it, and destroyed in the reverse order: the window (refused when SDL fell back, unasked, to a video driver that
+// shows nothing), the dummy vertex array, the audio context, the playing sources, the shader settings, the font file,
+// the font, the texture atlas with the font's glyphs drawn into it, the main texture, the viewport, the renderer and
+// the mouse record. The game builds one in static storage before `main` (app/global_setup.cpp); level-check and the
+// benchmarks build the same sequence as a local object.
 #pragma once
 
 #include <string>

@@ -1,6 +1,7 @@
 // The game executable itself, started in a prepared working directory without a display or a sound card.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <chrono>
 #include <filesystem>
@@ -64,8 +65,13 @@ namespace
         [[nodiscard]] TestSupport::ChildResult Run(std::vector<std::string> env = {}, std::function<bool()> terminate_when = {}) const
         {
             Write();
-            // The C library reads the first entry of a name: what the case gives wins over the defaults.
-            env.insert(env.end(), headless.begin(), headless.end());
+            // What the case gives (a value, or a name alone to leave the variable out) wins over the defaults.
+            auto name_of = [](const std::string &entry) {return entry.substr(0, entry.find('='));};
+            for (const std::string &entry : headless)
+            {
+                if (std::none_of(env.begin(), env.end(), [&](const std::string &given) {return name_of(given) == name_of(entry);}))
+                    env.push_back(entry);
+            }
             return TestSupport::RunProgram(DELVINGER_GAME, {}, env,
                 {.working_directory = dir.Path().string(), .timeout_seconds = 60, .terminate_when = std::move(terminate_when)});
         }
@@ -139,13 +145,22 @@ TEST(GameExecutable, StartUpFailuresStopItWithTheFirstMissingPieceInStartUpOrder
     // SDL's dummy driver offers no OpenGL, as a machine without OpenGL 3.2 core. The window is the first step, before
     // anything has used the standard streams: its message must reach standard error all the same.
     const std::string no_opengl = "SDL_VIDEODRIVER=dummy";
-    // The window is built before the audio context, the audio context before the font is read, the font before the
+    // Nobody asks for a video driver and no display runs (the tests unset DISPLAY and WAYLAND_DISPLAY): SDL falls back
+    // to its offscreen driver, where the game would run unseen. (A runtime folder of the test's own keeps the Wayland
+    // library's complaint about a missing one out of the output.)
+    const std::string no_driver_asked = "SDL_VIDEODRIVER", runtime_folder = "XDG_RUNTIME_DIR=" + fs::temp_directory_path().string();
+    const std::string no_display_message = "No display to show the game on: SDL found none (DISPLAY is not set, "
+        "WAYLAND_DISPLAY is not set) and fell back to its `offscreen` video driver, which shows nothing.\n"
+        "Run the game in a desktop session, or set DISPLAY (X11) or WAYLAND_DISPLAY (Wayland) to a running display.\n"
+        "To run it unseen all the same, ask for that driver by name: SDL_VIDEODRIVER=offscreen.";
+    // The window is built and found visible before the audio context, the audio context before the font is read, the font before the
     // atlas, the atlas before the sounds load: each case leaves one more piece out in front, whose message then wins.
     const Case cases[] = {
         {.name = "first sound", .first_sound = false, .message = no_sound},
         {.name = "font storage and sound", .font_storage = false, .first_sound = false, .message = no_font_storage},
         {.name = "font, font storage and sound", .font = false, .font_storage = false, .first_sound = false, .message = no_font},
         {.name = "audio device, font, font storage and sound", .font = false, .font_storage = false, .first_sound = false, .env = {no_audio_device}, .message = no_audio},
+        {.name = "display, audio device, font, font storage and sound", .font = false, .font_storage = false, .first_sound = false, .env = {no_driver_asked, runtime_folder, no_audio_device}, .message = no_display_message},
         {.name = "everything", .font = false, .font_storage = false, .first_sound = false, .env = {no_opengl, no_audio_device}, .message = no_window},
     };
     for (const Case &c : cases)

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstring>
+#include <iterator>
 #include <stdexcept>
 #include <thread>
 
@@ -34,7 +35,8 @@ namespace TestSupport
                 if (std::none_of(env.begin(), env.end(), [&](const std::string &given) {return name_of(given) == name;}))
                     env_strings.push_back(*e);
             }
-            env_strings.insert(env_strings.end(), env.begin(), env.end());
+            // An entry without a value (a name alone) only removes the inherited one.
+            std::copy_if(env.begin(), env.end(), std::back_inserter(env_strings), [](const std::string &given) {return given.find('=') != std::string::npos;});
 
             std::vector<char *> argv{const_cast<char *>(program.c_str())};
             for (const auto &a : args)

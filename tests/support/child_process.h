@@ -33,7 +33,7 @@ namespace TestSupport
     };
 
     // Runs `program` with `args`; extra `env` entries ("NAME=value") are added to the inherited environment,
-    // replacing inherited entries of the same name.
+    // replacing inherited entries of the same name, and an entry "NAME" alone removes the inherited one.
     ChildResult RunProgram(const std::string &program, const std::vector<std::string> &args,
         const std::vector<std::string> &env = {}, const ChildOptions &options = {});
 
