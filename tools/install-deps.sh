@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the game need, skipping
-# the package manager entirely when everything is already present. The tests that
-# play the game run it on an X server of their own (Xvfb with the evilwm window
-# manager), drive it with xdotool and take screenshots with ImageMagick's import.
+# the package manager entirely when everything is already present. The test build
+# links with lld. The tests that play the game run it on an X server of their own
+# (Xvfb with the evilwm window manager), drive it with xdotool and take
+# screenshots with ImageMagick's import.
 # With --bench, also what only the benchmark program uses: Google Benchmark, the
 # two JSON libraries it measures against, and a real JSON document (nodejs-doc).
 # With --fuzz, also what `make fuzz` builds with: clang, its libFuzzer runtime and the symbolizer.
 set -euo pipefail
 
 packages=(
-  build-essential cmake pkg-config
+  build-essential cmake pkg-config lld
   libsdl2-dev libopenal-dev libvorbis-dev libfreetype-dev libfmt-dev libstb-dev zlib1g-dev
   libgtest-dev libgl-dev libgl1-mesa-dri libegl1 libegl-mesa0 libopenal1
   fonts-dejavu-core
