@@ -147,11 +147,6 @@ namespace TestSupport
         return result;
     }
 
-    ChildResult RunScenario(const std::string &scenario, const std::vector<std::string> &env, int timeout_seconds)
-    {
-        return RunProgram(DELVINGER_TEST_CHILD, {scenario}, env, {.timeout_seconds = timeout_seconds});
-    }
-
     namespace
     {
         // An output file, closed in the test when the child has its copy.

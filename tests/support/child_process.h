@@ -37,8 +37,14 @@ namespace TestSupport
     ChildResult RunProgram(const std::string &program, const std::vector<std::string> &args,
         const std::vector<std::string> &env = {}, const ChildOptions &options = {});
 
-    // Runs a named scenario of the test helper executable.
-    ChildResult RunScenario(const std::string &scenario, const std::vector<std::string> &env = {}, int timeout_seconds = 30);
+#ifdef DELVINGER_TEST_CHILD
+    // Runs a named scenario of this test program's helper executable: the one its folder's scenarios
+    // (tests/children/<folder>_*.cpp) are built into, which the build names here.
+    inline ChildResult RunScenario(const std::string &scenario, const std::vector<std::string> &env = {}, int timeout_seconds = 30)
+    {
+        return RunProgram(DELVINGER_TEST_CHILD, {scenario}, env, {.timeout_seconds = timeout_seconds});
+    }
+#endif
 
     // How a background program ended.
     struct ProgramEnd
