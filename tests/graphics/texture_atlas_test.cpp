@@ -168,6 +168,9 @@ TEST_F(TextureAtlasTest, GapsAndFit)
     // Without gaps the two touch and fill the picture; with them there is no room.
     Graphics::TextureAtlas touching = Make({8, 4}, false);
     EXPECT_EQ(std::count(touching.GetImage().pixels.begin(), touching.GetImage().pixels.end(), 0u), 0);
+    // Files written in a later second than the sources would be loaded instead of packed again.
+    fs::remove(image_path);
+    fs::remove(desc_path);
     EXPECT_EQ(TestSupport::ErrorMessageOf([&]{(void)Make({8, 4}, true);}),
         "Unable to fit texture atlas for `" + source + "` into a 8x4 texture.");
 
