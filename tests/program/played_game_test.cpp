@@ -41,7 +41,7 @@ namespace
     // How long a screen may take to show what a step expects, and a level to be won once the worm goes.
     constexpr auto screen_timeout = 20s;
     constexpr auto level_timeout = 60s;
-    // Logical pixels that may differ between two looks at a screen at rest: a fading hint arrow, the pulsing cursor.
+    // Logical pixels that may differ between two looks at a screen at rest: the pulsing cursor.
     constexpr int at_rest_tolerance = 40;
 
     struct Rgb
@@ -73,6 +73,10 @@ namespace
         [[nodiscard]] bool Contains(ivec2 p) const {return p.x >= min.x && p.y >= min.y && p.x <= max.x && p.y <= max.y;}
     };
     const Box whole_screen{-logical_screen_half, logical_screen_size - logical_screen_half - 1};
+    // Where a level's hint arrows fade in and out during its first four seconds, over the play/pause button and over
+    // the right bar's first button: the level's own clock, not the test's, says what they show in a look, so a look
+    // at a level at rest leaves them out.
+    const std::vector<Box> hint_arrows = {Box::Around(ivec2(-198, 89), 10), Box::Around(ivec2(184, 89), 10)};
 
     // Where the game shows its logical screen in its window: as the adaptive viewport scales and centres it, and as
     // the mouse matrix maps the window's pixels back to it.
@@ -246,6 +250,10 @@ namespace
         return "4";
     }
 
+    // OpenAL's wave output when the game records its sound: 16-bit stereo.
+    constexpr int wave_frequency = 22050;
+    constexpr std::uintmax_t wave_bytes_per_second = wave_frequency * 2 * 2;
+
     struct GameOptions
     {
         int levels = 0;             // The first levels only, or all of them with 0.
@@ -293,8 +301,8 @@ namespace
             if (options.record_sound)
             {
                 // 16-bit samples without dither, so that silence is written as zeros.
-                fs::path config = dir.Write("alsoft.conf", "[general]\ndrivers=wave\nfrequency=22050\nchannels=stereo\n"
-                    "sample-type=int16\ndither=false\n[wave]\nfile=" + WaveFile().string() + "\n");
+                fs::path config = dir.Write("alsoft.conf", "[general]\ndrivers=wave\nfrequency=" + std::to_string(wave_frequency)
+                    + "\nchannels=stereo\nsample-type=int16\ndither=false\n[wave]\nfile=" + WaveFile().string() + "\n");
                 env.insert(env.end(), {"ALSOFT_DRIVERS=wave", "ALSOFT_CONF=" + config.string()});
             }
             else
@@ -332,6 +340,24 @@ namespace
             std::string screenshot = Screenshot();
             Save(screenshot, name);
             return Picture(screenshot, mapping);
+        }
+
+        // Listens to what the game plays until a whole second of it is loud (a sample over 1000) or, with `loud`
+        // false, silent; false when that was not heard within `timeout`. The game hears a key at its next frame and
+        // OpenAL mixes ahead, so what a key changed is heard some time after it, the longer the busier the machine.
+        [[nodiscard]] bool WaitToHear(bool loud, Clock::duration timeout = screen_timeout)
+        {
+            auto deadline = Clock::now() + timeout;
+            while (Clock::now() < deadline)
+            {
+                const std::uintmax_t from = fs::file_size(WaveFile()), to = from + wave_bytes_per_second;
+                if (!WaitFor([&] {return fs::file_size(WaveFile()) >= to;}, deadline - Clock::now()))
+                    return false;
+                const int loudest = Loudest(WaveFile(), from, to);
+                if (loud ? loudest > 1000 : loudest == 0)
+                    return true;
+            }
+            return false;
         }
 
         // Looks until the window shows what `expected` accepts; the last look is saved under `name` either way.
@@ -407,7 +433,7 @@ namespace
             ASSERT_TRUE(WaitToSee("level-" + std::to_string(number), [&](const Picture &picture)
             {
                 // A level fills the screen; a black one is still fading in.
-                bool still = before && picture.CountDifferent(*before, whole_screen) < at_rest_tolerance
+                bool still = before && picture.CountDifferent(*before, whole_screen, hint_arrows) < at_rest_tolerance
                     && picture.Count(whole_screen, IsBlack) < logical_screen_size.x * logical_screen_size.y / 3;
                 before = picture;
                 return still;
@@ -479,9 +505,14 @@ TEST(PlayedGame, FromTheMenuThroughTwoLevelsByPointerAndKeysUntilTerminated)
     EXPECT_TRUE(WaitFor([&] {return game.Window() == TestSupport::WindowGeometry{ivec2(0, 0), screen_size};}, start_timeout))
         << "the game does not go desktop fullscreen";
 
-    // The menu: the green title and the two lines where the menu draws them, and no line to continue from.
-    game.PointAt(ivec2(-200, 100));
-    std::optional<Picture> menu = game.WaitToSee("menu", ShowsTheMenu, start_timeout);
+    // The menu: the green title and the two lines where the menu draws them, and no line to continue from. It is
+    // looked at once the game draws the pointer where it was moved, away from the lines.
+    const ivec2 menu_pointer(-200, 100);
+    game.PointAt(menu_pointer);
+    std::optional<Picture> menu = game.WaitToSee("menu", [&](const Picture &p)
+    {
+        return ShowsTheMenu(p) && game.PointerShown(p, menu_pointer) > 0.95f;
+    }, start_timeout);
     ASSERT_TRUE(menu);
     ExpectCentredOn(*menu, title_centre, "the title");
     ExpectCentredOn(*menu, new_game_centre, "New game");
@@ -502,7 +533,7 @@ TEST(PlayedGame, FromTheMenuThroughTwoLevelsByPointerAndKeysUntilTerminated)
             from = at;
         }
     };
-    expect_pointer_follows(ivec2(-200, 100), {ivec2(-150, -100), ivec2(170, 90)}, "pointer");
+    expect_pointer_follows(menu_pointer, {ivec2(-150, -100), ivec2(170, 90)}, "pointer");
     if (testing::Test::HasFatalFailure())
         return;
 
@@ -525,7 +556,9 @@ TEST(PlayedGame, FromTheMenuThroughTwoLevelsByPointerAndKeysUntilTerminated)
     expect_pointer_follows(new_game_centre, {ivec2(-100, 20), resting_place}, "level-pointer");
     if (testing::Test::HasFatalFailure())
         return;
-    const Box pointer_area = Box::Around(resting_place, 20);
+    // What a look at the level compares leaves out the pointer's area, where the test points, and the hint arrows.
+    std::vector<Box> ignored = hint_arrows;
+    ignored.push_back(Box::Around(resting_place, 20));
     Picture level_start = game.Look("level-1-at-rest");
 
     // F1 shows the overlay over the top-left corner, F1 again hides it.
@@ -536,18 +569,11 @@ TEST(PlayedGame, FromTheMenuThroughTwoLevelsByPointerAndKeysUntilTerminated)
     ASSERT_TRUE(game.WaitToSee("overlay-hidden", [&](const Picture &p) {return p.CountDifferent(level_start, overlay) == 0;}));
 
     // The music plays in the level; M pauses it, M again plays it on.
-    auto loudest_for = [&](Clock::duration listening)
-    {
-        std::this_thread::sleep_for(500ms); // What was mixed before reaches the file.
-        std::uintmax_t from = fs::file_size(game.WaveFile());
-        std::this_thread::sleep_for(listening);
-        return Loudest(game.WaveFile(), from, fs::file_size(game.WaveFile()));
-    };
-    EXPECT_GT(loudest_for(1s), 1000) << "the music plays";
+    EXPECT_TRUE(game.WaitToHear(true)) << "the music plays";
     game.Press("m");
-    EXPECT_EQ(loudest_for(1s), 0) << "the music still plays after M";
+    EXPECT_TRUE(game.WaitToHear(false)) << "the music still plays after M";
     game.Press("m");
-    EXPECT_GT(loudest_for(1s), 1000) << "the music does not play on after M again";
+    EXPECT_TRUE(game.WaitToHear(true)) << "the music does not play on after M again";
 
     // Alt+Enter puts the game in a window, where it shows the same picture smaller; Alt+Enter again makes it
     // fullscreen. The pointer stays at the screen's centre, inside the window, where the keys go.
@@ -556,7 +582,9 @@ TEST(PlayedGame, FromTheMenuThroughTwoLevelsByPointerAndKeysUntilTerminated)
     ASSERT_TRUE(WaitFor([&] {return game.Window().size != screen_size;}, screen_timeout)) << "no window after Alt+Enter";
     std::optional<Picture> windowed = game.WaitToSee("windowed", [&](const Picture &p)
     {
-        return p.CountDifferent(level_start, whole_screen, {pointer_area, Box::Around(ivec2(0, 0), 40)}) < 200;
+        std::vector<Box> with_the_centre = ignored;
+        with_the_centre.push_back(Box::Around(ivec2(0, 0), 40));
+        return p.CountDifferent(level_start, whole_screen, with_the_centre) < 200;
     });
     EXPECT_TRUE(windowed) << "the window shows another picture";
     EXPECT_LT(game.Window().size.x, screen_size.x);
@@ -567,18 +595,18 @@ TEST(PlayedGame, FromTheMenuThroughTwoLevelsByPointerAndKeysUntilTerminated)
     // Space lets the worm go, Space again pauses it; R restarts the level, which shows its start again.
     game.PointAt(resting_place);
     game.Press("space");
-    ASSERT_TRUE(game.WaitToSee("worm-going", [&](const Picture &p) {return p.CountDifferent(level_start, whole_screen, {pointer_area}) > 100;}));
+    ASSERT_TRUE(game.WaitToSee("worm-going", [&](const Picture &p) {return p.CountDifferent(level_start, whole_screen, ignored) > 100;}));
     game.Press("space");
     std::optional<Picture> before;
     ASSERT_TRUE(game.WaitToSee("worm-paused", [&](const Picture &p)
     {
-        bool still = before && p.CountDifferent(*before, whole_screen, {pointer_area}) < at_rest_tolerance;
+        bool still = before && p.CountDifferent(*before, whole_screen, ignored) < at_rest_tolerance;
         before = p;
         return still;
     }));
-    EXPECT_GT(before->CountDifferent(level_start, whole_screen, {pointer_area}), 100) << "the worm went back";
+    EXPECT_GT(before->CountDifferent(level_start, whole_screen, ignored), 100) << "the worm went back";
     game.Press("r");
-    ASSERT_TRUE(game.WaitToSee("restarted", [&](const Picture &p) {return p.CountDifferent(level_start, whole_screen, {pointer_area}) < at_rest_tolerance;}));
+    ASSERT_TRUE(game.WaitToSee("restarted", [&](const Picture &p) {return p.CountDifferent(level_start, whole_screen, ignored) < at_rest_tolerance;}));
     EXPECT_EQ(game.Progress(), "{level=1}");
 
     // The first two levels won from their solutions with real keys and clicks.
