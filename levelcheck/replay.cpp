@@ -3,30 +3,12 @@
 #include <fmt/format.h>
 
 #include "audio/playing_sources.h"
-#include "game/grid.h"
 #include "game/hud_buttons.h"
 #include "game/level_start.h"
+#include "levelcheck/move_input.h"
 
 namespace LevelCheck
 {
-    namespace
-    {
-        [[nodiscard]] Gui::Button &ButtonOf(HudKey key)
-        {
-            switch (key)
-            {
-                case HudKey::restart: return HudButtons::Restart();
-                case HudKey::game_speed: return HudButtons::GameSpeed();
-                case HudKey::play_pause: return HudButtons::PlayPause();
-                case HudKey::create_dirt: return HudButtons::CreateDirt();
-                case HudKey::create_bait: return HudButtons::CreateBait();
-                case HudKey::reverse: return HudButtons::Reverse();
-                case HudKey::destroy_object: break;
-            }
-            return HudButtons::DestroyObject();
-        }
-    }
-
     std::string Describe(const ReplayResult &result)
     {
         std::string ret;
@@ -66,22 +48,10 @@ namespace LevelCheck
         if (ended)
             return;
 
-        input.NextTick();
-        for (Interface::InputButton button : held)
-            input.Release(button);
-        held.clear();
-        for (; next_move < solution.moves.size() && solution.moves[next_move].tick == tick; next_move++)
-        {
-            const Move &move = solution.moves[next_move];
-            Interface::InputButton button = ButtonOf(move.key).key;
-            if (move.kind != Move::Kind::key)
-            {
-                input.MoveMouse(CellCentre(move.cell).to<int>() - world.camera);
-                button = move.kind == Move::Kind::left_click ? mouse.left : mouse.right;
-            }
-            input.Press(button);
-            held.push_back(button);
-        }
+        const std::size_t first_move = next_move;
+        while (next_move < solution.moves.size() && solution.moves[next_move].tick == tick)
+            next_move++;
+        PressMoves(input, held, std::span(solution.moves).subspan(first_move, next_move - first_move), mouse, world.camera);
 
         world.Tick();
         // As the program does every tick; without a sound device the sources never play.
