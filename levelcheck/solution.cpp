@@ -6,6 +6,8 @@
 #include <sstream>
 #include <utility>
 
+#include <fmt/format.h>
+
 #include "foundation/error.h"
 #include "foundation/readonly_data.h"
 
@@ -87,6 +89,21 @@ namespace LevelCheck
     {
         Stream::ReadOnlyData file = Stream::ReadOnlyData::File(path);
         return ParseSolution(file.CString(), path);
+    }
+
+    std::string SolutionText(const Solution &solution)
+    {
+        std::string ret;
+        for (const Move &move : solution.moves)
+        {
+            switch (move.kind)
+            {
+                case Move::Kind::key: ret += fmt::format("{} key {}\n", move.tick, KeyName(move.key)); break;
+                case Move::Kind::left_click: ret += fmt::format("{} click {} {}\n", move.tick, move.cell.x, move.cell.y); break;
+                case Move::Kind::right_click: ret += fmt::format("{} rclick {} {}\n", move.tick, move.cell.x, move.cell.y); break;
+            }
+        }
+        return ret;
     }
 
     std::string KeyName(HudKey key)

@@ -45,6 +45,9 @@ namespace LevelCheck
     // Reads the solution file at `path`; the file's errors and those of `ParseSolution` name the path.
     [[nodiscard]] Solution LoadSolution(const std::string &path);
 
+    // The solution's text, a move a line, which `ParseSolution` reads back to the same moves.
+    [[nodiscard]] std::string SolutionText(const Solution &solution);
+
     // The key's name as a solution writes it, such as "Space".
     [[nodiscard]] std::string KeyName(HudKey key);
 }

@@ -54,6 +54,23 @@ TEST(Solution, ReadsKeysAndClicksByTick)
     EXPECT_EQ(LevelCheck::KeyName(HudKey::destroy_object), "4");
 }
 
+TEST(Solution, WritesTheTextItReads)
+{
+    const std::string text =
+        "0 key Tab\n"
+        "0 key Space\n"
+        "12 key 1\n"
+        "12 click 14 5\n"
+        "13 rclick 0 19\n"
+        "200 key 3\n"
+        "200 key R\n"
+        "201 key 2\n"
+        "201 key 4\n";
+    EXPECT_EQ(LevelCheck::SolutionText(LevelCheck::ParseSolution(text, "test")), text);
+    EXPECT_EQ(LevelCheck::SolutionText(LevelCheck::ParseSolution("# a comment only\n 5   click 3 4 # under the bug\n", "test")), "5 click 3 4\n");
+    EXPECT_EQ(LevelCheck::SolutionText({}), "");
+}
+
 TEST(Solution, EveryMistakeNamesItsLine)
 {
     struct Case
