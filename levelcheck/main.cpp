@@ -2,11 +2,15 @@
 // it, and the outcome of a solution replayed on it with the game's own tick. Run it from the folder that holds the
 // game's "assets", as the game is run:
 //
-//     level-check LEVEL_FILE [SOLUTION_FILE]
+//     level-check [--search [--processes N]] LEVEL_FILE [SOLUTION_FILE]
 //
-// The picture is saved in the working directory under the level file's name with ".png", such as "7.png".
-// Exit status: 0 when the level loads (and the solution wins it), 1 when the level or the solution can't be read
-// or the picture can't be drawn, 2 when the solution does not win.
+// The picture is saved in the working directory under the level file's name with ".png", such as "7.png". With
+// --search it also looks for wins with fewer tool uses than the level gives (levelcheck/search.h says what it tries)
+// and prints each as a solution file; --processes shares the search out to N processes.
+// Exit status: 0 when the level loads (and the solution wins it, and the search finds no shortcut), 1 when the level
+// or the solution can't be read or the picture can't be drawn, 2 when the solution does not win, 3 when the search
+// finds a shortcut.
+#include <charconv>
 #include <cstdlib>
 #include <unistd.h>
 #include <exception>
@@ -14,20 +18,32 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
 #include "foundation/error.h"
 #include "game/level_files.h"
 #include "game/map.h"
 #include "levelcheck/level_picture.h"
 #include "levelcheck/replay.h"
+#include "levelcheck/search.h"
 #include "levelcheck/solution.h"
 #include "program/tick_rate.h"
 
 namespace
 {
     namespace fs = std::filesystem;
+
+    const char usage[] = "Usage: level-check [--search [--processes N]] LEVEL_FILE [SOLUTION_FILE]\n";
+
+    // A number of processes from 1 to 256.
+    [[nodiscard]] bool ReadProcesses(const std::string &text, int &processes)
+    {
+        auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), processes);
+        return error == std::errc() && end == text.data() + text.size() && processes >= 1 && processes <= 256;
+    }
 
     // Long enough for any level a player would sit through: five minutes.
     constexpr int replay_tick_limit = 5 * 60 * Program::ticks_per_second;
@@ -103,45 +119,85 @@ namespace
             points.dirt_charges, points.bait_charges, points.reverse_charges, points.destroy_charges);
         std::cout << fmt::format("  hint arrows: {}\n", points.hint_left && points.hint_right ? "left and right" : points.hint_left ? "left" : points.hint_right ? "right" : "none");
     }
+
+    // The search's findings; each shortcut as a solution file, its comments saying what it does.
+    void PrintSearch(const LevelCheck::SearchReport &report)
+    {
+        std::cout << fmt::format("search: {} uses given; let go, the worm {}; {} continuations played\n", report.uses_given,
+            fmt::join(report.runs, ", "), report.continuations);
+        if (report.shortcuts.empty())
+            std::cout << "  no shortcut found\n";
+        for (const LevelCheck::Shortcut &shortcut : report.shortcuts)
+        {
+            std::cout << fmt::format("\n# Shortcut: {} of {} uses, {}, at slow speed: {}\n", shortcut.uses, report.uses_given,
+                shortcut.summary, LevelCheck::Describe(shortcut.result));
+            std::cout << fmt::format("# It wins alike when made at the ticks {}.\n", LevelCheck::TickRanges(shortcut.ticks));
+            std::cout << LevelCheck::SolutionText(shortcut.solution);
+        }
+    }
 }
 
 int main(int argc, char **argv)
 {
-    if (argc < 2 || argc > 3)
+    // Options come first.
+    bool search = false;
+    LevelCheck::SearchBounds bounds;
+    const std::vector<std::string> words(argv + 1, argv + argc);
+    std::size_t first_file = 0;
+    bool usable = true;
+    for (; usable && first_file < words.size() && words[first_file].starts_with("--"); first_file++)
     {
-        std::cerr << "Usage: level-check LEVEL_FILE [SOLUTION_FILE]\n";
+        if (words[first_file] == "--search")
+            search = true;
+        else if (words[first_file] == "--processes" && first_file + 1 < words.size() && ReadProcesses(words[first_file + 1], bounds.processes))
+            first_file++;
+        else
+            usable = false;
+    }
+    const std::vector<std::string> args(words.begin() + std::ptrdiff_t(first_file), words.end());
+    if (!usable || args.empty() || args.size() > 2)
+    {
+        std::cerr << usage;
         return 1;
     }
+    const std::string level_path = args[0];
+    const std::optional<std::string> solution_path = args.size() > 1 ? std::optional(args[1]) : std::nullopt;
 
     Map level;
     LevelCheck::Solution solution;
     try
     {
-        level = LoadLevelFile(argv[1]);
-        if (argc == 3)
-            solution = LevelCheck::LoadSolution(argv[2]);
+        level = LoadLevelFile(level_path);
+        if (solution_path)
+            solution = LevelCheck::LoadSolution(*solution_path);
     }
     catch (const std::exception &e)
     {
         std::cerr << e.what() << '\n';
         return 1;
     }
-    PrintLevel(argv[1], level);
+    PrintLevel(level_path, level);
 
     try
     {
         // Also loads the game's images, whose panel places the map on the screen for the replay's clicks.
         const LevelCheck::LevelPicture picture;
-        const std::string picture_path = fs::path(argv[1]).stem().string() + ".png";
+        const std::string picture_path = fs::path(level_path).stem().string() + ".png";
         picture.Save(level, picture_path);
         std::cout << fmt::format("  picture: {}\n", picture_path);
-        if (argc < 3)
+        if (solution_path)
+        {
+            LevelCheck::Replay replay(level, std::move(solution));
+            const LevelCheck::ReplayResult &result = replay.Run(replay_tick_limit);
+            std::cout << fmt::format("{}: {}\n", *solution_path, LevelCheck::Describe(result));
+            if (result.outcome != LevelCheck::ReplayResult::Outcome::won || result.negative_charges_tick)
+                return 2;
+        }
+        if (!search)
             return 0;
-
-        LevelCheck::Replay replay(level, std::move(solution));
-        const LevelCheck::ReplayResult &result = replay.Run(replay_tick_limit);
-        std::cout << fmt::format("{}: {}\n", argv[2], LevelCheck::Describe(result));
-        return result.outcome == LevelCheck::ReplayResult::Outcome::won && !result.negative_charges_tick ? 0 : 2;
+        const LevelCheck::SearchReport report = LevelCheck::SearchShortcuts(level, bounds);
+        PrintSearch(report);
+        return report.shortcuts.empty() ? 0 : 3;
     }
     catch (const std::exception &e)
     {

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <fmt/format.h>
+
 #include "foundation/readonly_data.h"
 #include "graphics/image.h"
 #include "tests/support/child_process.h"
@@ -47,6 +49,25 @@ namespace
         TestSupport::ChildResult Run(const std::vector<std::string> &args) const
         {
             return TestSupport::RunProgram(DELVINGER_LEVEL_CHECK, args, {"ASAN_OPTIONS=halt_on_error=1:detect_leaks=0"}, {.working_directory = dir.Path().string()});
+        }
+
+        // A level file drawn as text: '.' empty, ':' dirt, '#' wall, 'x' spikes, 'S' the worm's start (heading right) and
+        // 'E' the exit, with the start object's settings `start`, such as "len=3, dirt=1", and the exit's side.
+        void WriteLevel(const std::string &path, const std::vector<std::string> &rows, const std::string &start, const std::string &exit_side = "left") const
+        {
+            std::string data;
+            std::string objects;
+            for (std::size_t y = 0; y < rows.size(); y++)
+            for (std::size_t x = 0; x < rows[y].size(); x++)
+            {
+                const char c = rows[y][x];
+                data += std::string(data.empty() ? "" : ",") + (c == ':' ? "1" : c == '#' ? "2" : c == 'x' ? "4" : "0");
+                const std::string object = c == 'S' ? "Start{dir=right, " + start + "}" : c == 'E' ? "Exit{dir=" + exit_side + "}" : "";
+                if (!object.empty())
+                    objects += fmt::format("{}{{\"name\":\"{}\",\"point\":true,\"x\":{},\"y\":{}}}", objects.empty() ? "" : ",", object, x * 12 + 6, y * 12 + 6);
+            }
+            dir.Write(path, fmt::format(R"({{"layers":[{{"name":"mid","type":"tilelayer","width":{},"height":{},"data":[{}]}},)"
+                R"({{"name":"obj","type":"objectgroup","objects":[{}]}}]}})", rows[0].size(), rows.size(), data, objects));
         }
 
         [[nodiscard]] Graphics::Image Picture(const std::string &name) const
@@ -124,5 +145,63 @@ TEST_F(LevelCheckTool, PassesTheLoadersErrorsOnVerbatim)
 
     result = Run({});
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.err, "Usage: level-check LEVEL_FILE [SOLUTION_FILE]\n");
+    const std::string usage = "Usage: level-check [--search [--processes N]] LEVEL_FILE [SOLUTION_FILE]\n";
+    EXPECT_EQ(result.err, usage);
+    for (const std::vector<std::string> &args : std::vector<std::vector<std::string>>{{"--search"}, {"--processes", "0", "--search", "7.json"},
+        {"--search", "--processes", "2x", "7.json"}, {"--search", "--processes"}, {"--find", "7.json"}, {"1.json", "1.solution", "2.solution"}})
+    {
+        result = Run(args);
+        EXPECT_EQ(result.status, 1) << args[0];
+        EXPECT_EQ(result.err, usage) << args[0];
+    }
+}
+
+TEST_F(LevelCheckTool, SearchesForShortcutsAndPrintsThemAsSolutions)
+{
+    // The worm comes to a fork: down, its way when nothing decides, ends in spikes. A clod of dirt there is enough
+    // of the two uses given.
+    WriteLevel("fork.json", {
+        "#########",
+        "####....E",
+        "S....####",
+        "####.####",
+        "####x####",
+        "#########",
+    }, "len=3, dirt=1, bait=1");
+    TestSupport::ChildResult result = Run({"--search", "fork.json"});
+    EXPECT_EQ(result.status, 3) << result.err;
+    const std::string dirt_shortcut =
+        "# Shortcut: 1 of 2 uses, [1] on [4,3], at slow speed: won at tick 248\n"
+        "# It wins alike when made at the ticks 0-103.\n"
+        "0 key Tab\n"
+        "0 key Space\n"
+        "0 key 1\n"
+        "0 click 4 3\n";
+    EXPECT_NE(result.out.find("search: 2 uses given; let go, the worm died at tick 95 at normal speed, died at tick 189 at slow speed; "), std::string::npos) << result.out;
+    ASSERT_NE(result.out.find(dirt_shortcut), std::string::npos) << result.out;
+
+    // Each shortcut is a solution file as it stands, which wins the level.
+    dir.Write("dirt.solution", dirt_shortcut);
+    EXPECT_EQ(Run({"fork.json", "dirt.solution"}).status, 0);
+
+    // Shared out to processes, the search finds the same.
+    TestSupport::ChildResult shared = Run({"--search", "--processes", "3", "fork.json"});
+    EXPECT_EQ(shared.status, 3) << shared.err;
+    EXPECT_EQ(shared.out, result.out);
+
+    // Two forks need both clods of dirt: no shortcut, and the level's solution is replayed first.
+    WriteLevel("forks.json", {
+        "#########",
+        "E......x#",
+        "####.####",
+        "S....####",
+        "####.####",
+        "####x####",
+        "#########",
+    }, "len=3, dirt=2", "right");
+    dir.Write("forks.solution", "0 key 1\n0 click 4 4\n1 click 5 1\n2 key Space\n");
+    result = Run({"--search", "forks.json", "forks.solution"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_NE(result.out.find("forks.solution: won at tick "), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("  no shortcut found\n"), std::string::npos) << result.out;
 }
