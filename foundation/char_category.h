@@ -8,6 +8,31 @@
 
 namespace Stream::Char
 {
+    // The C library's character tests, answered without a call for the ASCII bytes, whose class no locale changes.
+    [[nodiscard]] inline bool IsAsciiLetter(unsigned char byte)
+    {
+        return (byte | 0x20) >= 'a' && (byte | 0x20) <= 'z';
+    }
+    [[nodiscard]] inline bool IsDigit(char ch)
+    {
+        return ch >= '0' && ch <= '9';
+    }
+    [[nodiscard]] inline bool IsAlpha(char ch)
+    {
+        auto byte = static_cast<unsigned char>(ch);
+        return byte < 0x80 ? IsAsciiLetter(byte) : std::isalpha(byte) != 0;
+    }
+    [[nodiscard]] inline bool IsAlnum(char ch)
+    {
+        auto byte = static_cast<unsigned char>(ch);
+        return byte < 0x80 ? IsAsciiLetter(byte) || IsDigit(ch) : std::isalnum(byte) != 0;
+    }
+    [[nodiscard]] inline bool IsSpace(char ch)
+    {
+        auto byte = static_cast<unsigned char>(ch);
+        return byte < 0x80 ? byte == ' ' || (byte >= '\t' && byte <= '\r') : std::isspace(byte) != 0;
+    }
+
     // Scanning stops at the first byte that does not match; `Name` completes "Expected ... .".
     class Category
     {
@@ -40,7 +65,7 @@ namespace Stream::Char
     class IsWhitespace final : public Category
     {
       public:
-        bool Match(char ch) override {return std::isspace(static_cast<unsigned char>(ch));}
+        bool Match(char ch) override {return IsSpace(ch);}
         [[nodiscard]] std::string Name() override {return "a whitespace";}
     };
 
@@ -54,7 +79,7 @@ namespace Stream::Char
         {
             bool was_first = first;
             first = false;
-            return std::isalpha(static_cast<unsigned char>(ch)) || ch == '_' || (!was_first && ch >= '0' && ch <= '9');
+            return IsAlpha(ch) || ch == '_' || (!was_first && IsDigit(ch));
         }
         [[nodiscard]] std::string Name() override {return "an identifier";}
     };

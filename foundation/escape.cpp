@@ -1,5 +1,6 @@
 #include "foundation/escape.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 
@@ -113,15 +114,18 @@ void UnescapeString(std::string_view input, std::string &output, int flags)
         return count;
     };
 
+    const char *plain_stops = flags & EscapeFlags::skip_cr ? "\\\r" : "\\";
     while (pos < input.size())
     {
+        // Plain bytes are appended in runs.
+        std::size_t stop = std::min(input.find_first_of(plain_stops, pos), input.size());
+        output.append(input.substr(pos, stop - pos));
+        pos = stop;
+        if (pos == input.size())
+            break;
         char ch = input[pos++];
         if (ch != '\\')
-        {
-            if (!(ch == '\r' && (flags & EscapeFlags::skip_cr)))
-                output += ch;
-            continue;
-        }
+            continue; // A carriage return that is skipped.
 
         if (pos == input.size())
             Error("Unfinished escape sequence at the end of string.");

@@ -255,40 +255,9 @@ namespace Stream
         }
     }
 
-    bool Input::SkipOne(Char::Category &category)
+    void Input::ExpectedCategory(Char::Category &category)
     {
-        if (AtEnd() || !category.Match(PeekByte()))
-            Error(GetExceptionPrefix(), "Expected ", category.Name(), ".");
-        position++;
-        return true;
-    }
-
-    std::uint64_t Input::Extract(Char::Category &category, std::string *output)
-    {
-        std::uint64_t start = position;
-        while (!AtEnd())
-        {
-            if (!InWindow(1))
-            {
-                // Brings the segment holding the cursor into the window.
-                (void)PeekByteOutsideWindow();
-            }
-            // The bytes in the window are matched in place and appended in one piece.
-            const char *bytes = reinterpret_cast<const char *>(window + (position - window_begin));
-            std::uint64_t available = window_end - position;
-            std::uint64_t matched = 0;
-            while (matched < available && category.Match(bytes[matched]))
-                matched++;
-            if (output)
-                output->append(bytes, matched);
-            position += matched;
-            if (matched < available)
-                break;
-        }
-        std::uint64_t count = position - start;
-        if (count == 0)
-            Error(GetExceptionPrefix(), "Expected ", category.Name(), ".");
-        return count;
+        Error(GetExceptionPrefix(), "Expected ", category.Name(), ".");
     }
 
     void Input::ExpectEnd()

@@ -97,6 +97,8 @@ namespace Stream
         }
         [[nodiscard]] char PeekByteOutsideWindow();
         [[noreturn]] void CursorOutOfBounds();
+        // Raises "Expected " and the category's name.
+        [[noreturn]] void ExpectedCategory(Char::Category &category);
 
       public:
         // A null stream: nothing to read, and every read fails.
@@ -158,12 +160,51 @@ namespace Stream
 
         // Consumes exactly these bytes, or raises and leaves the cursor where it was.
         void Expect(std::string_view bytes);
-        // Consumes one byte of the category, or raises.
-        bool SkipOne(Char::Category &&category) {return SkipOne(category);}
-        bool SkipOne(Char::Category &category);
+        // Consumes one byte of the category, or raises. Templates, so that a category of a final class is matched
+        // without a virtual call.
+        template <typename C> requires std::derived_from<std::remove_cvref_t<C>, Char::Category>
+        bool SkipOne(C &&category)
+        {
+            if (AtEnd() || !category.Match(PeekByte()))
+                ExpectedCategory(category);
+            position++;
+            return true;
+        }
         // Consumes the longest run (at least one byte) of the category, appending it to `output` when given.
-        std::uint64_t Extract(Char::Category &&category, std::string *output = nullptr) {return Extract(category, output);}
-        std::uint64_t Extract(Char::Category &category, std::string *output = nullptr);
+        template <typename C> requires std::derived_from<std::remove_cvref_t<C>, Char::Category>
+        std::uint64_t Extract(C &&category, std::string *output = nullptr)
+        {
+            std::uint64_t start = position;
+            while (true)
+            {
+                // The bytes at hand are matched in place and appended in one piece.
+                std::string_view run = PeekRun();
+                std::size_t matched = 0;
+                while (matched < run.size() && category.Match(run[matched]))
+                    matched++;
+                if (output)
+                    output->append(run.data(), matched);
+                position += matched;
+                if (matched < run.size() || run.empty())
+                    break;
+            }
+            if (position == start)
+                ExpectedCategory(category);
+            return position - start;
+        }
+        // The bytes from the cursor to the end of the cached segment that holds it, read from the source when neither
+        // segment holds it; empty at the end of the input. The cursor stays: a scanner reads them in place and then
+        // moves it past what it took.
+        [[nodiscard]] std::string_view PeekRun()
+        {
+            if (!InWindow(1))
+            {
+                if (AtEnd())
+                    return {};
+                (void)PeekByteOutsideWindow();
+            }
+            return {reinterpret_cast<const char *>(window + (position - window_begin)), std::size_t(window_end - position)};
+        }
         // Raises unless the cursor is at the end.
         void ExpectEnd();
         // True when no byte is left; never raises.

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <algorithm>
-#include <cctype>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -237,7 +236,7 @@ namespace Refl
         void FromString(Storage &object, Stream::Input &input, const FromStringOptions &options, impl::DefaultState<FromStringOptions>) const override
         {
             std::string name;
-            input.Extract(Stream::Char::Is([](char ch) {return std::isalnum(static_cast<unsigned char>(ch)) || ch == '_';}, "class name"), &name);
+            input.Extract(Stream::Char::Is([](char ch) {return Stream::Char::IsAlnum(ch) || ch == '_';}, "class name"), &name);
             if (name == "0")
             {
                 object.Reset();

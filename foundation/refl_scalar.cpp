@@ -1,6 +1,5 @@
 #include "foundation/refl_scalar.h"
 
-#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <optional>
@@ -131,7 +130,7 @@ namespace Refl::impl
         std::string text;
         input.Extract(Stream::Char::Is([](char ch)
         {
-            return std::isalnum(static_cast<unsigned char>(ch)) || ch == '\'' || ch == '+' || ch == '-';
+            return Stream::Char::IsAlnum(ch) || ch == '\'' || ch == '+' || ch == '-';
         }, "an integer"), &text);
 
         if constexpr (std::same_as<T, bool>)

@@ -1,6 +1,7 @@
 #include "foundation/refl_string.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "foundation/escape.h"
 
@@ -17,16 +18,29 @@ namespace Refl
     {
         input.SkipOne(Stream::Char::EqualTo('"'));
 
-        // The raw body: a backslash always takes the next byte with it, so an escaped quote does not end it.
+        // The raw body: a backslash always takes the next byte with it, so an escaped quote does not end it. Read in
+        // runs up to the next quote or backslash.
         std::string body;
         while (true)
         {
+            std::string_view run = input.PeekRun();
+            std::size_t stop = 0;
+            while (stop < run.size() && run[stop] != '"' && run[stop] != '\\')
+                stop++;
+            body.append(run.data(), stop);
+            input.Seek(stop, Stream::Input::SeekMode::relative);
+            if (stop == run.size())
+            {
+                // At the end of the input this raises the stream's end-of-input error.
+                if (run.empty())
+                    (void)impl::ReadByte(input);
+                continue;
+            }
             char ch = impl::ReadByte(input);
             if (ch == '"')
                 break;
             body += ch;
-            if (ch == '\\')
-                body += impl::ReadByte(input);
+            body += impl::ReadByte(input);
         }
 
         std::string result;

@@ -1,6 +1,6 @@
 #include "foundation/refl_text.h"
 
-#include <cctype>
+#include <string_view>
 
 namespace Refl
 {
@@ -33,14 +33,19 @@ namespace Refl
         }
     }
 
-    void SkipWhitespaceAndComments(Stream::Input &input)
+    void impl::SkipWhitespaceAndCommentsHere(Stream::Input &input)
     {
         while (!input.AtEnd())
         {
             char ch = input.PeekByte();
-            if (std::isspace(static_cast<unsigned char>(ch)))
+            if (Stream::Char::IsSpace(ch))
             {
-                input.Seek(1, Stream::Input::SeekMode::relative);
+                // A run of whitespace is skipped over the bytes at hand, the cursor moved once.
+                std::string_view run = input.PeekRun();
+                std::size_t spaces = 1;
+                while (spaces < run.size() && Stream::Char::IsSpace(run[spaces]))
+                    spaces++;
+                input.Seek(spaces, Stream::Input::SeekMode::relative);
                 continue;
             }
             if (ch != '/' || input.Size() - input.Position() < 2)

@@ -8,8 +8,23 @@
 
 namespace Refl
 {
+    namespace impl
+    {
+        // Skips what the cursor stands on: whitespace and comments.
+        void SkipWhitespaceAndCommentsHere(Stream::Input &input);
+    }
+
     // Skips whitespace, "// ..." line comments and "/* ... */" block comments.
-    void SkipWhitespaceAndComments(Stream::Input &input);
+    inline void SkipWhitespaceAndComments(Stream::Input &input)
+    {
+        // Mostly the cursor stands on a printable byte that starts no comment: decided here, without a call.
+        if (input.AtEnd())
+            return;
+        char ch = input.PeekByte();
+        if (ch > ' ' && ch < 0x7F && ch != '/')
+            return;
+        impl::SkipWhitespaceAndCommentsHere(input);
+    }
 
     // Reads one whole value: only whitespace and comments may surround it. Errors name line and column unless the
     // caller's stream has a location style of its own.

@@ -171,6 +171,27 @@ TEST(ReflStrings, TextForms)
     });
 }
 
+// Strings, whitespace and numbers are scanned over the bytes at hand: read through segments of 16 bytes, wherever the
+// segments' edges fall, a text reads as it does from memory, and running out inside a string names the end.
+TEST(ReflText, TokensAcrossSegmentEdges)
+{
+    const std::string long_string = R"(a string longer than a segment, \"quoted\", with\\escapes\n at many places)";
+    const std::vector<std::string> expected = {"a string longer than a segment, \"quoted\", with\\escapes\n at many places", "", "x"};
+    for (std::size_t shift = 0; shift < 20; shift++)
+    {
+        SCOPED_TRACE(shift);
+        std::string text = std::string(shift, ' ') + "[\"" + long_string + "\",\n" + std::string(shift + 17, ' ') +
+            "\"\", /* a comment longer than a segment */ \"x\"" + std::string(shift, '\t') + "]" + std::string(19 - shift, ' ');
+        EXPECT_EQ(Read<std::vector<std::string>>(text), expected);
+        EXPECT_EQ(Refl::FromText<std::vector<std::string>>(std::string_view(text)), expected);
+
+        std::string unterminated = std::string(shift, ' ') + "\"" + long_string;
+        EXPECT_EQ(ReadError<std::string>(unterminated), Str("At 1:", unterminated.size() + 1, ":\nUnexpected end of input."));
+        EXPECT_EQ(Read<std::vector<int>>(std::string(shift, ' ') + "[1,\n" + std::string(shift + 20, ' ') + "-123456789]"),
+            (std::vector<int>{1, -123456789}));
+    }
+}
+
 TEST(ReflStrings, BinaryForms)
 {
     EXPECT_EQ(ToHex(std::string("ab")), "02 00 00 00 61 62");
