@@ -37,17 +37,19 @@ namespace
 
     // The packed images, loaded from the cache or packed anew when an image is newer (Graphics::TextureAtlas), with
     // the glyphs of characters 0-127 (those the font maps, and U+FFFD) drawn where "font_storage.png" keeps room for
-    // them; they fill `font`.
+    // them; they fill `font`. A cache whose room is missing or too small for them is rebuilt like a stale one.
     Graphics::TextureAtlas MakeGameAtlas(const EngineStartup::Settings &settings, Graphics::Font &font, const Graphics::FontFile &font_file)
     {
-        Graphics::TextureAtlas atlas(ivec2(1024, 1024), settings.assets + "/_images", settings.atlas_cache + "/atlas.png",
-            settings.atlas_cache + "/atlas.refl", true);
-        const Graphics::TextureAtlas::ImageDesc &storage = atlas.Get("font_storage.png");
-        Graphics::GlyphRanges ranges{.ranges = {{0, 127}}, .needs_normalizing = true};
-        constexpr int light_rendering = 32;
-        const Graphics::FontAtlasEntry entries[] = {{.font = &font, .file = &font_file, .ranges = &ranges, .render_flags = light_rendering, .atlas_flags = 0}};
-        Graphics::MakeFontAtlas(atlas.GetImage(), storage.pos, storage.size, entries, true);
-        return atlas;
+        auto draw_glyphs = [&](Graphics::TextureAtlas &atlas)
+        {
+            const Graphics::TextureAtlas::ImageDesc &storage = atlas.Get("font_storage.png");
+            Graphics::GlyphRanges ranges{.ranges = {{0, 127}}, .needs_normalizing = true};
+            constexpr int light_rendering = 32;
+            const Graphics::FontAtlasEntry entries[] = {{.font = &font, .file = &font_file, .ranges = &ranges, .render_flags = light_rendering, .atlas_flags = 0}};
+            Graphics::MakeFontAtlas(atlas.GetImage(), storage.pos, storage.size, entries, true);
+        };
+        return Graphics::TextureAtlas(ivec2(1024, 1024), settings.assets + "/_images", settings.atlas_cache + "/atlas.png",
+            settings.atlas_cache + "/atlas.refl", true, draw_glyphs);
     }
 
     Graphics::Texture MakeMainTexture(const Graphics::Image &image)

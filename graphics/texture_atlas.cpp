@@ -45,22 +45,40 @@ namespace Graphics
             }
         }
 
+        // Every regular file at any depth, in the tree's order.
+        void CollectFiles(const Filesystem::ObjectTree &node, std::vector<const Filesystem::ObjectTree *> &files)
+        {
+            for (const Filesystem::ObjectTree &child : node.children)
+            {
+                if (child.kind == Filesystem::ObjectKind::file)
+                    files.push_back(&child);
+                else
+                    CollectFiles(child, files);
+            }
+        }
+
+        // An image's key: its path with the source folder and the "/" after it taken off.
+        std::string KeyOf(const Filesystem::ObjectTree &file, const std::string &source)
+        {
+            return file.path.substr(source.size() + 1);
+        }
+
+        // A description that parses may still be out of step with its folder (an entry lost, or one left over); the
+        // images it lacks would only be missed later, at every start.
+        void CheckImageNames(const TextureAtlas::Desc &desc, const std::vector<const Filesystem::ObjectTree *> &files,
+            const std::string &source, const std::string &desc_path)
+        {
+            bool same = desc.images.size() == files.size() &&
+                std::all_of(files.begin(), files.end(), [&](const Filesystem::ObjectTree *file) {return desc.images.contains(KeyOf(*file, source));});
+            if (!same)
+                Error("Texture atlas description `", desc_path, "` does not name the images of `", source, "`.");
+        }
+
         struct SourceImage
         {
             std::string key;
             Image image;
         };
-
-        void CollectImages(const Filesystem::ObjectTree &node, std::size_t key_start, std::vector<SourceImage> &images)
-        {
-            for (const Filesystem::ObjectTree &child : node.children)
-            {
-                if (child.kind == Filesystem::ObjectKind::file)
-                    images.push_back({.key = child.path.substr(key_start), .image = Image(Stream::ReadOnlyData::File(child.path))});
-                else
-                    CollectImages(child, key_start, images);
-            }
-        }
 
         void SaveDescription(const TextureAtlas::Desc &desc, const std::string &path)
         {
@@ -73,7 +91,8 @@ namespace Graphics
         }
     }
 
-    TextureAtlas::TextureAtlas(ivec2 size, const std::string &source, const std::string &image_path, const std::string &desc_path, bool gaps)
+    TextureAtlas::TextureAtlas(ivec2 size, const std::string &source, const std::string &image_path, const std::string &desc_path, bool gaps,
+        const Finish &finish)
         : source(source)
     {
         std::optional<Filesystem::ObjectTree> tree;
@@ -88,6 +107,9 @@ namespace Graphics
                 tree = std::move(read);
             }
         }
+        std::vector<const Filesystem::ObjectTree *> files;
+        if (tree)
+            CollectFiles(*tree, files);
 
         std::int64_t image_time = GeneratedFileTime(image_path, "Texture atlas image");
         std::int64_t desc_time = GeneratedFileTime(desc_path, "Texture atlas description");
@@ -98,8 +120,12 @@ namespace Graphics
             Stream::Input input(desc_path, description_buffer_capacity);
             Desc loaded_desc = Refl::FromText<Desc>(input);
             CheckRectangles(loaded_desc, loaded_image.size, desc_path);
+            if (tree)
+                CheckImageNames(loaded_desc, files, source, desc_path);
             image = std::move(loaded_image);
             desc = std::move(loaded_desc);
+            if (finish)
+                finish(*this);
         };
 
         // Without a source folder there is nothing to rebuild from: only load, and let a failure reach the caller,
@@ -124,7 +150,9 @@ namespace Graphics
         }
 
         std::vector<SourceImage> sources;
-        CollectImages(*tree, source.size() + 1, sources);
+        sources.reserve(files.size());
+        for (const Filesystem::ObjectTree *file : files)
+            sources.push_back({.key = KeyOf(*file, source), .image = Image(Stream::ReadOnlyData::File(file->path))});
         std::sort(sources.begin(), sources.end(), [](const SourceImage &a, const SourceImage &b) {return a.key < b.key;});
 
         std::vector<RectPacker::Item> items;
@@ -156,6 +184,11 @@ namespace Graphics
             SaveDescription(desc, desc_path);
         }
         catch (...) {}
+
+        // After the files are saved: what `finish` draws stays in memory, and the saved picture keeps the sources'
+        // own pixels.
+        if (finish)
+            finish(*this);
     }
 
     const TextureAtlas::ImageDesc &TextureAtlas::Get(const std::string &name) const

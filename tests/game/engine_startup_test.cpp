@@ -2,13 +2,19 @@
 // device, from the repository's assets with the atlas cached in a folder of the test's own.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "audio/playing_sources.h"
+#include "foundation/reflection.h"
 #include "game/engine_startup.h"
 #include "game/logical_screen.h"
 #include "graphics/binding_cache.h"
@@ -127,4 +133,54 @@ TEST(EngineStartup, AFailingStepRaisesItsErrorWithTheStepsBeforeItUndone)
     EXPECT_FALSE(Interface::Window::Exists());
     EXPECT_FALSE(Audio::Context::Exists());
     EXPECT_THROW((void)Engine::GetRenderer(), std::runtime_error);
+}
+
+TEST(EngineStartup, ACacheThatParsesButLacksWhatTheGameNeedsIsRebuilt)
+{
+    // The game's images and font in a folder of the test's own, which also keeps the cache.
+    TestSupport::TempDir assets;
+    fs::copy(repository_assets + "/_images", assets.Path() / "_images", fs::copy_options::recursive);
+    fs::copy_file(repository_assets + "/Murkle15.ttf", assets.Path() / "Murkle15.ttf");
+    const EngineStartup::Settings settings{.assets = assets.Path().string(), .atlas_cache = assets.Path().string()};
+    const fs::path desc_path = assets.Path() / "atlas.refl";
+
+    using Images = std::map<std::string, Graphics::TextureAtlas::ImageDesc>;
+    struct Case
+    {
+        const char *name;
+        std::function<void(Images &)> damage;
+    };
+    for (const Case &c : {
+        Case{"an image the screens draw left out", [](Images &images) {images.erase("bug.png");}},
+        Case{"the font's room left out", [](Images &images) {images.erase("font_storage.png");}},
+        Case{"the font's room too small for the glyphs", [](Images &images) {images.at("font_storage.png").size = ivec2(1, 1);}},
+    })
+    {
+        SCOPED_TRACE(c.name);
+        Graphics::BindingCache::Current() = {};
+        std::optional<EngineStartup> engine;
+        engine.emplace(settings);
+        const Graphics::TextureAtlas::Desc built = engine->atlas.GetDesc();
+        engine.reset();
+
+        // Damaged in a way that still parses, with the sources older than the cache, so only the damage can make
+        // the start-up pack the atlas again.
+        Graphics::TextureAtlas::Desc damaged = built;
+        c.damage(damaged.images);
+        std::ofstream(desc_path, std::ios::binary) << Refl::ToText(damaged);
+        const auto past = fs::file_time_type::clock::now() - std::chrono::hours(1);
+        for (const fs::directory_entry &entry : fs::recursive_directory_iterator(assets.Path() / "_images"))
+            fs::last_write_time(entry.path(), past);
+        fs::last_write_time(assets.Path() / "_images", past);
+
+        Graphics::BindingCache::Current() = {};
+        std::string error = TestSupport::ErrorMessageOf([&] {engine.emplace(settings);});
+        ASSERT_EQ(error, "(no error)");
+        const std::string whole = Refl::ToText(built);
+        EXPECT_EQ(Refl::ToText(engine->atlas.GetDesc()), whole);
+        EXPECT_EQ(engine->font.glyphs.count('A'), 1u);
+        engine.reset();
+        // And the rewritten cache is whole again.
+        EXPECT_EQ(Refl::ToText(Refl::FromText<Graphics::TextureAtlas::Desc>(TestSupport::ReadWholeFile(desc_path))), whole);
+    }
 }

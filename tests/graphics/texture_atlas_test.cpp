@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -212,6 +214,10 @@ TEST_F(TextureAtlasTest, LoadOrRebuildByModificationTimes)
         Case{"a rectangle far past the picture", [&]{write(desc_path, "{images=[(\"a.png\",((2147483647,0),(2147483647,2)))]}");}, false},
         Case{"a negative position", [&]{write(desc_path, "{images=[(\"a.png\",((-1,0),(3,2)))]}");}, false},
         Case{"an empty rectangle", [&]{write(desc_path, "{images=[(\"a.png\",((0,0),(0,2)))]}");}, false},
+        // A description that parses but is out of step with the folder is trusted no more than a damaged one.
+        Case{"an image missing from the description", [&]{write(desc_path, "{images=[]}");}, false},
+        Case{"an image the folder lacks", [&]{write(desc_path, "{images=[(\"a.png\",((0,0),(3,2))),(\"b.png\",((5,0),(3,2)))]}");}, false},
+        Case{"an image under another name", [&]{write(desc_path, "{images=[(\"b.png\",((0,0),(3,2)))]}");}, false},
         // Any text the reader accepts, and a key given twice keeps its first entry.
         Case{"another spelling", [&]{write(desc_path, "// written by hand\n{ images = [ (\"a.png\", ((5, 6), (3, 2))), (\"a.png\", ((0, 0), (1, 1))) ] }");}, true},
     })
@@ -229,6 +235,53 @@ TEST_F(TextureAtlasTest, LoadOrRebuildByModificationTimes)
             EXPECT_FALSE(Loaded(Graphics::TextureAtlas(ivec2(32, 32), "", image_path, desc_path, true)));
             EXPECT_EQ(atlas.Get("a.png").pos, ivec2(0, 0));
         }
+        fs::remove_all(source);
+    }
+}
+
+TEST_F(TextureAtlasTest, AFinishingStepThatFailsOnLoadedFilesRebuildsThem)
+{
+    struct Case
+    {
+        const char *name;
+        bool with_source = true;
+        // Which atlases the step refuses: the one loaded from the marked files, or every one.
+        bool refuses_loaded = false, refuses_all = false;
+        bool loaded;
+        int runs;
+        std::string error = "(no error)";
+    };
+    for (const Case &c : {
+        Case{.name = "it succeeds on the loaded files", .loaded = true, .runs = 1},
+        Case{.name = "it fails on the loaded files only", .refuses_loaded = true, .loaded = false, .runs = 2},
+        Case{.name = "it fails on the rebuilt atlas too", .refuses_all = true, .loaded = false, .runs = 2, .error = "Refused."},
+        Case{.name = "no source folder to rebuild from", .with_source = false, .refuses_loaded = true, .loaded = true, .runs = 1, .error = "Refused."},
+    })
+    {
+        SCOPED_TRACE(c.name);
+        BuildMarkedFiles();
+        if (!c.with_source)
+            fs::remove_all(source);
+        int runs = 0;
+        bool finished_loaded = false;
+        std::optional<Graphics::TextureAtlas> atlas;
+        auto finish = [&](Graphics::TextureAtlas &finished)
+        {
+            runs++;
+            finished_loaded = Loaded(finished);
+            if (c.refuses_all || (c.refuses_loaded && Loaded(finished)))
+                throw std::runtime_error("Refused.");
+            // What it draws stays in memory only.
+            finished.GetImage().pixels.front() = marker;
+        };
+        EXPECT_EQ(TestSupport::ErrorMessageOf([&] {atlas.emplace(ivec2(32, 32), c.with_source ? source : "", image_path, desc_path, true, finish);}), c.error);
+        EXPECT_EQ(runs, c.runs);
+        EXPECT_EQ(finished_loaded, c.loaded) << "the last run's atlas";
+        if (atlas)
+        {
+            EXPECT_EQ(atlas->GetImage().pixels.front(), marker);
+        }
+        EXPECT_NE(Graphics::Image(Stream::ReadOnlyData(image_path)).pixels.front(), marker) << "the saved picture";
         fs::remove_all(source);
     }
 }
