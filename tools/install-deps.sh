@@ -13,7 +13,6 @@ packages=(
   build-essential cmake pkg-config lld
   libsdl2-dev libopenal-dev libvorbis-dev libfreetype-dev libfmt-dev libstb-dev zlib1g-dev
   libgtest-dev libgl-dev libgl1-mesa-dri libegl1 libegl-mesa0 libopenal1
-  fonts-dejavu-core
   xvfb evilwm xdotool imagemagick
 )
 if [ "${1:-}" = --bench ]; then

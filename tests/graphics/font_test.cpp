@@ -130,27 +130,38 @@ TEST(FontFile, GlyphImages)
 {
     Graphics::FontFile font(Stream::ReadOnlyData(font_path), {0, 15}, 0);
 
+    // The game's pixel font: a capital is 5 pixels wide and 8 high, standing on the baseline, and one pixel of space.
     Graphics::FontFile::GlyphImage a = font.GetGlyph('A', light_hinting);
-    EXPECT_EQ(a.size, ivec2(11, 12));
-    EXPECT_EQ(a.offset, ivec2(0, -12));
-    EXPECT_EQ(a.advance, 10);
-    ASSERT_EQ(a.pixels.size(), 11u * 12u);
+    EXPECT_EQ(a.size, ivec2(5, 8));
+    EXPECT_EQ(a.offset, ivec2(0, -8));
+    EXPECT_EQ(a.advance, 6);
+    ASSERT_EQ(a.pixels.size(), 5u * 8u);
     EXPECT_TRUE(AllWhite(a.pixels));
+    EXPECT_EQ(Shape(a.size, a.pixels.data(), a.size.x),
+        ".###.\n"
+        "#...#\n"
+        "#...#\n"
+        "#...#\n"
+        "#####\n"
+        "#...#\n"
+        "#...#\n"
+        "#...#\n");
+
+    // At another size its squares' edges fall between pixels: anti-aliased rendering covers those partly, monochrome
+    // rendering only wholly or not at all.
+    Graphics::FontFile scaled(Stream::ReadOnlyData(font_path), {0, 16}, 0);
     std::set<std::uint8_t> alphas;
-    for (std::uint32_t pixel : a.pixels)
+    for (std::uint32_t pixel : scaled.GetGlyph('A', light_hinting).pixels)
         alphas.insert(Alpha(pixel));
     EXPECT_TRUE(alphas.contains(0));
-    EXPECT_TRUE(alphas.contains(255));
     EXPECT_GT(alphas.size(), 2u) << "anti-aliased rendering has partial coverage";
-
-    // Monochrome rendering: only fully opaque or fully transparent pixels.
-    Graphics::FontFile::GlyphImage mono = font.GetGlyph('A', light_hinting | 1);
+    Graphics::FontFile::GlyphImage mono = scaled.GetGlyph('A', light_hinting | 1);
     for (std::uint32_t pixel : mono.pixels)
         EXPECT_TRUE(pixel == opaque_white || pixel == 0x00FFFFFF);
 
     Graphics::FontFile::GlyphImage space = font.GetGlyph(' ', light_hinting);
     EXPECT_EQ(space.size, ivec2(0, 0));
-    EXPECT_EQ(space.advance, 5);
+    EXPECT_EQ(space.advance, 4);
 
     EXPECT_EQ(TestSupport::ErrorMessageOf([&]{(void)font.GetGlyph(1, light_hinting);}),
         "Unable to render glyph 1 for font `" + font_path + "`:\nNo such glyph.");
@@ -176,9 +187,10 @@ TEST(FontFile, KerningRoundsToWholePixelsAndOutlivesTheFile)
         Graphics::FontFile font(Stream::ReadOnlyData(font_path), {0, 15}, 0);
         kerning = font.KerningFunc();
     }
-    // The face's values at 15 pixels: A-V is -64 (one pixel), T-o is -128, A-A has none.
-    EXPECT_EQ(kerning('A', 'V'), -1);
-    EXPECT_EQ(kerning('T', 'o'), -2);
+    // The face's values at 15 pixels: T-o and L-T are -64 (one pixel), A-V and A-A have none.
+    EXPECT_EQ(kerning('T', 'o'), -1);
+    EXPECT_EQ(kerning('L', 'T'), -1);
+    EXPECT_EQ(kerning('A', 'V'), 0);
     EXPECT_EQ(kerning('A', 'A'), 0);
     EXPECT_EQ(kerning(1, 'A'), 0);
 }
@@ -231,11 +243,11 @@ TEST_F(FontAtlasTest, RendersTheMappedCharactersIntoTheRectangle)
     const ivec2 pos(10, 20), size(256, 128);
     ASSERT_EQ(Make(pos, size), "(no error)");
 
-    EXPECT_EQ(font.ascent, 14);
-    EXPECT_EQ(font.descent, 4);
-    EXPECT_EQ(font.line_skip, 17);
+    EXPECT_EQ(font.ascent, 11);
+    EXPECT_EQ(font.descent, 3);
+    EXPECT_EQ(font.line_skip, 15);
     ASSERT_TRUE(font.kerning);
-    EXPECT_EQ(font.kerning('A', 'V'), -1);
+    EXPECT_EQ(font.kerning('T', 'o'), -1);
 
     // Control characters and DEL are not in the face: only the printable ones are in the map.
     std::set<std::uint32_t> codes;
@@ -293,17 +305,17 @@ TEST_F(FontAtlasTest, RendersTheMappedCharactersIntoTheRectangle)
     }
     EXPECT_EQ(image.pixels[(pos.y + size.y - 1) * image.size.x + pos.x + size.x - 1], 0u);
 
-    // Laid out with this font, "AV" is kerned by one pixel.
-    TextLayout::Stats stats = TextLayout::GetStats(TextLayout::Create(font, "AV\n\x01"));
-    EXPECT_EQ(stats.lines[0].width, font.glyphs['A'].advance - 1 + font.glyphs['V'].advance);
+    // Laid out with this font, "To" is kerned by one pixel; the first line's gap is the face's line gap.
+    TextLayout::Stats stats = TextLayout::GetStats(TextLayout::Create(font, "To\n\x01"));
+    EXPECT_EQ(stats.lines[0].width, font.glyphs['T'].advance - 1 + font.glyphs['o'].advance);
     EXPECT_EQ(stats.lines[1].width, font.default_glyph.advance);
-    EXPECT_EQ(stats.total_height, (14 + 4 + 0) + (14 + 4));
+    EXPECT_EQ(stats.total_height, (11 + 3 + 1) + (11 + 3));
 }
 
 TEST_F(FontAtlasTest, Flags)
 {
     ASSERT_EQ(Make({0, 0}, {256, 128}, Graphics::FontAtlasEntry::line_skip_without_gap), "(no error)");
-    EXPECT_EQ(font.line_skip, 18);
+    EXPECT_EQ(font.line_skip, 14);
 
     Graphics::Font fresh;
     font = fresh;
