@@ -9,13 +9,15 @@
 #include "graphics/mouse_matrix.h"
 #include "interface/fps_counter.h"
 #include "interface/window.h"
+#include "program/tick_rate.h"
 
 namespace
 {
     // Scancodes of the keys the loop itself reads.
     constexpr Interface::InputButton left_alt = 226, right_alt = 230, enter = 40;
 
-    constexpr int capped_frame_rate = 60;
+    // The picture changes once a tick, so frames beyond the tick rate would only draw it again.
+    constexpr int capped_frame_rate = Program::ticks_per_second;
 }
 
 void ProgramState::Init()
