@@ -67,6 +67,10 @@ namespace Graphics
     {
         if (pixels.empty())
             Error("Attempt to save an empty image to a file.");
+        // Rows are written unfiltered: choosing a filter for every row took longer than compressing the whole
+        // picture, and the game's pixel art, mostly runs of one colour, compresses about as small without. Set at the
+        // first save, which may come before the static initialisers of this library have run.
+        [[maybe_unused]] static const bool rows_unfiltered = (stbi_write_force_png_filter = 0, true);
         if (!stbi_write_png(path.c_str(), size.x, size.y, 4, pixels.data(), 0))
             Error("Unable to write image to file: ", path);
     }

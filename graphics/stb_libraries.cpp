@@ -6,9 +6,34 @@
 // The decoder refuses larger dimensions before it reserves room for the pixels.
 #define STBI_MAX_DIMENSIONS Graphics::Image::max_decoded_side
 #define STB_IMAGE_WRITE_IMPLEMENTATION
+// PNG data is compressed by zlib, several times faster than the writer's own compressor for the same size.
+#define STBIW_ZLIB_COMPRESS CompressWithZlib
 #define STB_RECT_PACK_IMPLEMENTATION
 
+#include <zlib.h>
+
+#include <cstdlib>
+
 #include "graphics/image.h"
+
+namespace
+{
+    // The writer's compression hook: a block from malloc, which the writer frees, or null on failure.
+    unsigned char *CompressWithZlib(unsigned char *data, int length, int *compressed_length, int)
+    {
+        uLongf size = compressBound(uLong(length));
+        auto *ret = static_cast<unsigned char *>(std::malloc(size));
+        if (!ret)
+            return nullptr;
+        if (compress2(ret, &size, data, uLong(length), Z_DEFAULT_COMPRESSION) != Z_OK)
+        {
+            std::free(ret);
+            return nullptr;
+        }
+        *compressed_length = int(size);
+        return ret;
+    }
+}
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
@@ -19,3 +44,4 @@
 #include <stb/stb_image_write.h>
 #include <stb/stb_rect_pack.h>
 #pragma GCC diagnostic pop
+
