@@ -1,15 +1,17 @@
 #include "levelcheck/child_processes.h"
 
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <exception>
 #include <memory>
 
 #include "foundation/error.h"
+
+extern char **environ;
 
 namespace LevelCheck
 {
@@ -21,24 +23,29 @@ namespace LevelCheck
         };
         using File = std::unique_ptr<std::FILE, CloseFile>;
 
-        enum ChildStatus {part_done = 0, part_failed = 1};
-
-        [[noreturn]] void RunChild(std::FILE *out, int index, const std::function<std::string(int)> &part)
+        struct SpawnActions
         {
-            int status = part_done;
-            std::string text;
-            try
-            {
-                text = part(index);
-            }
-            catch (const std::exception &e)
-            {
-                text = e.what();
-                status = part_failed;
-            }
-            const bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size() && std::fflush(out) == 0;
-            // Without the parent's exit handlers, which would tear down what the parent still uses.
-            _exit(written ? status : part_failed);
+            posix_spawn_file_actions_t actions;
+            SpawnActions() {posix_spawn_file_actions_init(&actions);}
+            SpawnActions(const SpawnActions &) = delete;
+            SpawnActions &operator=(const SpawnActions &) = delete;
+            ~SpawnActions() {posix_spawn_file_actions_destroy(&actions);}
+        };
+
+        // Starts `program` with `arguments`, its standard output written to `out`, its process id in `child`. 0, or the
+        // number of the error that kept it from starting.
+        [[nodiscard]] int Start(const std::string &program, const std::vector<std::string> &arguments, std::FILE *out, pid_t &child)
+        {
+            std::vector<std::string> words = {program};
+            words.insert(words.end(), arguments.begin(), arguments.end());
+            std::vector<char *> argv;
+            for (std::string &word : words)
+                argv.push_back(word.data());
+            argv.push_back(nullptr);
+            SpawnActions spawn;
+            if (const int error = posix_spawn_file_actions_adddup2(&spawn.actions, fileno(out), STDOUT_FILENO))
+                return error;
+            return posix_spawn(&child, program.c_str(), &spawn.actions, nullptr, argv.data(), environ);
         }
 
         [[nodiscard]] std::string ReadAll(std::FILE *file)
@@ -52,29 +59,24 @@ namespace LevelCheck
         }
     }
 
-    std::vector<std::string> RunInChildProcesses(int count, const std::function<std::string(int index)> &part)
+    std::vector<std::string> RunChildProcesses(const std::string &program, const std::vector<std::vector<std::string>> &arguments,
+        const std::string &what)
     {
+        const std::size_t count = arguments.size();
+        // A file rather than a pipe each, so that no child waits for the parent to read while it waits for another.
         std::vector<File> outputs;
         std::vector<pid_t> children;
         std::string failure;
-        for (int index = 0; index < count; index++)
+        for (std::size_t i = 0; i < count && failure.empty(); i++)
         {
             File out(std::tmpfile());
-            if (!out)
+            pid_t child = -1;
+            const int error = out ? Start(program, arguments[i], out.get(), child) : errno;
+            if (error != 0)
             {
-                failure = Str("Unable to make a temporary file for a search process: ", std::strerror(errno));
+                failure = Str("Unable to start the ", what, " ", i + 1, " of ", count, ": ", std::strerror(error), ".");
                 break;
             }
-            // Nothing buffered may be written twice, by the parent and by a child.
-            std::fflush(nullptr);
-            const pid_t child = fork();
-            if (child < 0)
-            {
-                failure = Str("Unable to start a search process: ", std::strerror(errno));
-                break;
-            }
-            if (child == 0)
-                RunChild(out.get(), index, part);
             outputs.push_back(std::move(out));
             children.push_back(child);
         }
@@ -85,14 +87,13 @@ namespace LevelCheck
             int status = 0;
             while (waitpid(children[i], &status, 0) < 0 && errno == EINTR)
                 continue;
-            std::string text = ReadAll(outputs[i].get());
             if (!failure.empty())
                 continue;
             if (WIFSIGNALED(status))
-                failure = Str("A search process ended with signal ", WTERMSIG(status), ".");
-            else if (WEXITSTATUS(status) != part_done)
-                failure = text.empty() ? Str("A search process failed.") : text;
-            texts.push_back(std::move(text));
+                failure = Str("The ", what, " ", i + 1, " of ", count, " ended by signal ", WTERMSIG(status), " (", strsignal(WTERMSIG(status)), ").");
+            else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+                failure = Str("The ", what, " ", i + 1, " of ", count, " failed with status ", WEXITSTATUS(status), ".");
+            texts.push_back(ReadAll(outputs[i].get()));
         }
         if (!failure.empty())
             Error(failure);

@@ -1,16 +1,17 @@
-// Work shared out to child processes forked from this one, so that a long search uses several processor cores. Each
-// child starts with a copy of everything the parent holds, does its part and hands back text; it never returns into
-// the parent's code and ends without the parent's exit handlers.
+// Programs run as child processes all at once, each with its standard output collected, so that a long search uses
+// several processor cores. Every child is a fresh execution of a program: a bare copy of this process would inherit
+// locks held by its other threads (the sound mixer's, the software renderer's) that no thread would ever release.
 #pragma once
 
-#include <functional>
 #include <string>
 #include <vector>
 
 namespace LevelCheck
 {
-    // Runs `part(index)` for every index from 0 to `count` - 1, each in a child process of its own, all at once, and
-    // returns their texts in the order of the indices. Raises an error when a process cannot be started, or with the
-    // message of a part that raised one.
-    [[nodiscard]] std::vector<std::string> RunInChildProcesses(int count, const std::function<std::string(int index)> &part);
+    // Runs `program` once for each list of `arguments`, all at once, in this process's working directory and
+    // environment, and returns their standard outputs in the same order. The children's error streams are this
+    // process's. Waits for every child, then raises an error when one could not be started, ended by a signal or ended
+    // with a status other than 0; the error calls a child "the `what` K of N".
+    [[nodiscard]] std::vector<std::string> RunChildProcesses(const std::string &program,
+        const std::vector<std::vector<std::string>> &arguments, const std::string &what);
 }

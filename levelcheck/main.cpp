@@ -6,7 +6,10 @@
 //
 // The picture is saved in the working directory under the level file's name with ".png", such as "7.png". With
 // --search it also looks for wins with fewer tool uses than the level gives (levelcheck/search.h says what it tries)
-// and prints each as a solution file; --processes shares the search out to N processes.
+// and prints each as a solution file; --processes shares the search out to N processes. Each is a fresh run of
+// level-check with `--share K/N LEVEL_FILE`, which searches the K-th share only and prints its findings as text for
+// the first process (levelcheck/search.h), without the level's report or picture. A share that cannot start, fails
+// or is killed makes the search fail.
 // Exit status: 0 when the level loads (and the solution wins it, and the search finds no shortcut), 1 when the level
 // or the solution can't be read or the picture can't be drawn, 2 when the solution does not win, 3 when the search
 // finds a shortcut.
@@ -26,6 +29,7 @@
 #include "foundation/error.h"
 #include "game/level_files.h"
 #include "game/map.h"
+#include "levelcheck/child_processes.h"
 #include "levelcheck/level_picture.h"
 #include "levelcheck/replay.h"
 #include "levelcheck/search.h"
@@ -38,11 +42,34 @@ namespace
 
     const char usage[] = "Usage: level-check [--search [--processes N]] LEVEL_FILE [SOLUTION_FILE]\n";
 
-    // A number of processes from 1 to 256.
+    constexpr int most_processes = 256;
+
+    // A number of processes from 1 to the most.
     [[nodiscard]] bool ReadProcesses(const std::string &text, int &processes)
     {
         auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), processes);
-        return error == std::errc() && end == text.data() + text.size() && processes >= 1 && processes <= 256;
+        return error == std::errc() && end == text.data() + text.size() && processes >= 1 && processes <= most_processes;
+    }
+
+    // A share as "K/N", K from 1 to N; the share's index counts from 0.
+    [[nodiscard]] bool ReadShare(const std::string &text, LevelCheck::SearchBounds::Share &share)
+    {
+        const std::size_t slash = text.find('/');
+        int number = 0;
+        int count = 0;
+        if (slash == std::string::npos || !ReadProcesses(text.substr(0, slash), number) || !ReadProcesses(text.substr(slash + 1), count) || number > count)
+            return false;
+        share = {.index = number - 1, .count = count};
+        return true;
+    }
+
+    // The search shared out to `processes` runs of this program, each with its share of the uses.
+    [[nodiscard]] LevelCheck::SearchReport SearchInProcesses(const std::string &level_path, int processes)
+    {
+        std::vector<std::vector<std::string>> arguments;
+        for (int share = 1; share <= processes; share++)
+            arguments.push_back({"--share", fmt::format("{}/{}", share, processes), level_path});
+        return LevelCheck::JoinShares(LevelCheck::RunChildProcesses("/proc/self/exe", arguments, "search process"));
     }
 
     // Long enough for any level a player would sit through: five minutes.
@@ -141,6 +168,8 @@ int main(int argc, char **argv)
 {
     // Options come first.
     bool search = false;
+    int processes = 1;
+    std::optional<LevelCheck::SearchBounds::Share> share;
     LevelCheck::SearchBounds bounds;
     const std::vector<std::string> words(argv + 1, argv + argc);
     std::size_t first_file = 0;
@@ -149,13 +178,18 @@ int main(int argc, char **argv)
     {
         if (words[first_file] == "--search")
             search = true;
-        else if (words[first_file] == "--processes" && first_file + 1 < words.size() && ReadProcesses(words[first_file + 1], bounds.processes))
+        else if (words[first_file] == "--processes" && first_file + 1 < words.size() && ReadProcesses(words[first_file + 1], processes))
             first_file++;
+        else if (words[first_file] == "--share" && first_file + 1 < words.size() && ReadShare(words[first_file + 1], bounds.share))
+        {
+            share = bounds.share;
+            first_file++;
+        }
         else
             usable = false;
     }
     const std::vector<std::string> args(words.begin() + std::ptrdiff_t(first_file), words.end());
-    if (!usable || args.empty() || args.size() > 2)
+    if (!usable || args.empty() || args.size() > 2 || (share && (search || args.size() > 1)))
     {
         std::cerr << usage;
         return 1;
@@ -176,12 +210,16 @@ int main(int argc, char **argv)
         std::cerr << e.what() << '\n';
         return 1;
     }
-    PrintLevel(level_path, level);
-
     try
     {
         // Also loads the game's images, whose panel places the map on the screen for the replay's clicks.
         const LevelCheck::LevelPicture picture;
+        if (share)
+        {
+            std::cout << LevelCheck::ShareText(LevelCheck::SearchShortcuts(level, bounds));
+            return 0;
+        }
+        PrintLevel(level_path, level);
         const std::string picture_path = fs::path(level_path).stem().string() + ".png";
         picture.Save(level, picture_path);
         std::cout << fmt::format("  picture: {}\n", picture_path);
@@ -195,7 +233,7 @@ int main(int argc, char **argv)
         }
         if (!search)
             return 0;
-        const LevelCheck::SearchReport report = LevelCheck::SearchShortcuts(level, bounds);
+        const LevelCheck::SearchReport report = processes > 1 ? SearchInProcesses(level_path, processes) : LevelCheck::SearchShortcuts(level, bounds);
         PrintSearch(report);
         return report.shortcuts.empty() ? 0 : 3;
     }

@@ -2,17 +2,16 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <map>
 #include <optional>
 #include <sstream>
 #include <tuple>
 
 #include <fmt/format.h>
 
+#include "foundation/error.h"
 #include "game/map.h"
 #include "game/tile_info.h"
 #include "levelcheck/branching_play.h"
-#include "levelcheck/child_processes.h"
 
 namespace LevelCheck
 {
@@ -164,6 +163,42 @@ namespace LevelCheck
             }
         };
 
+        // Adds `shortcut` to `report`, or its ticks to the one that does the same, whose solution is the one with the
+        // earliest ticks.
+        void Merge(SearchReport &report, Shortcut shortcut)
+        {
+            const auto same_summary = [&shortcut](const Shortcut &known) {return known.summary == shortcut.summary;};
+            const auto known = std::find_if(report.shortcuts.begin(), report.shortcuts.end(), same_summary);
+            if (known == report.shortcuts.end())
+            {
+                report.shortcuts.push_back(std::move(shortcut));
+                return;
+            }
+            Shortcut &same = *known;
+            std::vector<std::pair<int, int>> ticks = same.ticks;
+            ticks.insert(ticks.end(), shortcut.ticks.begin(), shortcut.ticks.end());
+            std::sort(ticks.begin(), ticks.end());
+            if (shortcut.ticks.front() < same.ticks.front())
+                same = std::move(shortcut);
+            same.ticks.clear();
+            for (auto [from, to] : ticks)
+            {
+                if (!same.ticks.empty() && same.ticks.back().second + 1 >= from)
+                    same.ticks.back().second = std::max(same.ticks.back().second, to);
+                else
+                    same.ticks.emplace_back(from, to);
+            }
+        }
+
+        // Fewest uses first, then by the tick of the first use.
+        void SortShortcuts(SearchReport &report)
+        {
+            std::sort(report.shortcuts.begin(), report.shortcuts.end(), [](const Shortcut &a, const Shortcut &b)
+            {
+                return std::tuple(a.uses, a.ticks.front().first, a.summary) < std::tuple(b.uses, b.ticks.front().first, b.summary);
+            });
+        }
+
         class Searcher
         {
             const Map &level;
@@ -171,7 +206,6 @@ namespace LevelCheck
             SearchReport &report;
             BranchingPlay play;
             PlayState level_start = play.Keep();
-            std::map<std::string, std::size_t> shortcut_of; // By what the shortcut does, its place in the report.
 
           public:
             Searcher(const Map &level, const SearchBounds &bounds, SearchReport &report) : level(level), bounds(bounds), report(report), play(level) {}
@@ -187,7 +221,7 @@ namespace LevelCheck
                     const ReplayResult &result = replay.Run(bounds.run_limit);
                     report.runs.push_back(fmt::format("{} at {} speed", Describe(result), normal ? "normal" : "slow"));
                     won = won || result.outcome == ReplayResult::Outcome::won;
-                    if (report.uses_given > 0)
+                    if (report.uses_given > 0 && FirstShare())
                         Confirm(let_go->moves, 0, normal ? "let go at normal speed" : "let go at slow speed", 0, 0);
                 }
                 // Letting go wins, so would every use that changes nothing.
@@ -197,103 +231,19 @@ namespace LevelCheck
                 Run slow;
                 slow.moves = let_go_at_slow_speed.moves;
                 const Run base = Record(std::move(slow), level_start, 0);
-                TryPauses(base);
+                if (FirstShare())
+                    TryPauses(base);
                 if (report.uses_given >= 2)
-                    TryUses(base, Uses(base.At(0).world));
-                std::sort(report.shortcuts.begin(), report.shortcuts.end(), [](const Shortcut &a, const Shortcut &b)
                 {
-                    return std::tuple(a.uses, a.ticks.front().first, a.summary) < std::tuple(b.uses, b.ticks.front().first, b.summary);
-                });
+                    const std::vector<Use> uses = Uses(base.At(0).world);
+                    const SearchBounds::Share share = bounds.share;
+                    for (std::size_t i = std::size_t(share.index); i < uses.size(); i += std::size_t(std::max(share.count, 1)))
+                        TryUse(base, uses[i]);
+                }
+                SortShortcuts(report);
             }
 
           private:
-            // Tries every use on the run, in child processes when the bounds ask for them, each with a share of them.
-            void TryUses(const Run &run, const std::vector<Use> &uses)
-            {
-                const int processes = std::max(bounds.processes, 1);
-                if (processes == 1)
-                {
-                    for (const Use &use : uses)
-                        TryUse(run, use);
-                    return;
-                }
-                const std::vector<std::string> parts = RunInChildProcesses(processes, [&](int index)
-                {
-                    report.shortcuts.clear();
-                    shortcut_of.clear();
-                    report.continuations = 0;
-                    for (std::size_t i = std::size_t(index); i < uses.size(); i += std::size_t(processes))
-                        TryUse(run, uses[i]);
-                    return FindingsText(report);
-                });
-                for (const std::string &part : parts)
-                    AddFindings(part);
-            }
-
-            // The shortcuts and the count of continuations of a search process, as text for its parent.
-            [[nodiscard]] static std::string FindingsText(const SearchReport &report)
-            {
-                std::string text = fmt::format("{}\n", report.continuations);
-                for (const Shortcut &shortcut : report.shortcuts)
-                {
-                    text += fmt::format("{} {} {}", shortcut.uses, shortcut.result.tick, shortcut.ticks.size());
-                    for (auto [from, to] : shortcut.ticks)
-                        text += fmt::format(" {} {}", from, to);
-                    text += fmt::format("\n{}\n{}.\n", shortcut.summary, SolutionText(shortcut.solution));
-                }
-                return text;
-            }
-
-            void AddFindings(const std::string &text)
-            {
-                std::istringstream lines(text);
-                long long continuations = 0;
-                lines >> continuations;
-                report.continuations += continuations;
-                for (Shortcut shortcut; lines >> shortcut.uses >> shortcut.result.tick;)
-                {
-                    std::size_t ranges = 0;
-                    lines >> ranges;
-                    shortcut.ticks.resize(ranges);
-                    for (auto &[from, to] : shortcut.ticks)
-                        lines >> from >> to;
-                    lines.ignore();
-                    std::getline(lines, shortcut.summary);
-                    std::string solution;
-                    for (std::string line; std::getline(lines, line) && line != ".";)
-                        solution += line + "\n";
-                    shortcut.solution = ParseSolution(solution, shortcut.summary);
-                    shortcut.result.outcome = ReplayResult::Outcome::won;
-                    Merge(std::move(shortcut));
-                }
-            }
-
-            // Adds a shortcut to the report, or its ticks to the one that does the same, whose solution is the one with
-            // the earliest ticks.
-            void Merge(Shortcut shortcut)
-            {
-                auto [known, added] = shortcut_of.try_emplace(shortcut.summary, report.shortcuts.size());
-                if (added)
-                {
-                    report.shortcuts.push_back(std::move(shortcut));
-                    return;
-                }
-                Shortcut &same = report.shortcuts[known->second];
-                std::vector<std::pair<int, int>> ticks = same.ticks;
-                ticks.insert(ticks.end(), shortcut.ticks.begin(), shortcut.ticks.end());
-                std::sort(ticks.begin(), ticks.end());
-                if (shortcut.ticks.front() < same.ticks.front())
-                    same = std::move(shortcut);
-                same.ticks.clear();
-                for (auto [from, to] : ticks)
-                {
-                    if (!same.ticks.empty() && same.ticks.back().second + 1 >= from)
-                        same.ticks.back().second = std::max(same.ticks.back().second, to);
-                    else
-                        same.ticks.emplace_back(from, to);
-                }
-            }
-
             // A run of `moves` from `from`, the state at the start of `tick`, to its end.
             [[nodiscard]] Run Record(Run run, const PlayState &from, int tick)
             {
@@ -376,7 +326,7 @@ namespace LevelCheck
                 const ReplayResult &result = replay.Run(bounds.run_limit);
                 if (result.outcome != ReplayResult::Outcome::won || result.negative_charges_tick)
                     return false;
-                Merge({.summary = what, .uses = uses, .solution = Solution{moves}, .result = result, .ticks = {{from, to}}});
+                Merge(report, {.summary = what, .uses = uses, .solution = Solution{moves}, .result = result, .ticks = {{from, to}}});
                 return true;
             }
 
@@ -464,6 +414,8 @@ namespace LevelCheck
                     TryPairs(run, use, class_start);
             }
 
+            [[nodiscard]] bool FirstShare() const {return bounds.share.index == 0;}
+
             // Whether a use on `run` is the first of a pair to try.
             [[nodiscard]] bool PairsAfter(const Run &run) const
             {
@@ -521,6 +473,64 @@ namespace LevelCheck
     {
         SearchReport report;
         Searcher(level, bounds, report).Search();
+        return report;
+    }
+
+    // A line of counts, the runs a line each, then each shortcut: a line of numbers, its summary, its solution and a
+    // line ".".
+    std::string ShareText(const SearchReport &report)
+    {
+        std::string text = fmt::format("{} {} {}\n", report.uses_given, report.continuations, report.runs.size());
+        for (const std::string &run : report.runs)
+            text += run + "\n";
+        for (const Shortcut &shortcut : report.shortcuts)
+        {
+            text += fmt::format("{} {} {}", shortcut.uses, shortcut.result.tick, shortcut.ticks.size());
+            for (auto [from, to] : shortcut.ticks)
+                text += fmt::format(" {} {}", from, to);
+            text += fmt::format("\n{}\n{}.\n", shortcut.summary, SolutionText(shortcut.solution));
+        }
+        return text;
+    }
+
+    SearchReport JoinShares(const std::vector<std::string> &texts)
+    {
+        SearchReport report;
+        for (const std::string &text : texts)
+        {
+            std::istringstream lines(text);
+            long long continuations = 0;
+            std::size_t runs = 0;
+            if (!(lines >> report.uses_given >> continuations >> runs) || runs > text.size())
+                Error("A search process reported what is not a search's findings.");
+            report.continuations += continuations;
+            lines.ignore();
+            report.runs.resize(runs);
+            for (std::string &run : report.runs)
+                std::getline(lines, run);
+            for (Shortcut shortcut; lines >> shortcut.uses >> shortcut.result.tick;)
+            {
+                std::size_t ranges = 0;
+                if (!(lines >> ranges) || ranges == 0 || ranges > text.size())
+                    Error("A search process reported what is not a search's findings.");
+                shortcut.ticks.resize(ranges);
+                for (auto &[from, to] : shortcut.ticks)
+                    lines >> from >> to;
+                if (!lines)
+                    Error("A search process reported what is not a search's findings.");
+                lines.ignore();
+                std::getline(lines, shortcut.summary);
+                std::string solution;
+                for (std::string line; std::getline(lines, line) && line != ".";)
+                    solution += line + "\n";
+                shortcut.solution = ParseSolution(solution, shortcut.summary);
+                shortcut.result.outcome = ReplayResult::Outcome::won;
+                Merge(report, std::move(shortcut));
+            }
+            if (!lines.eof())
+                Error("A search process reported what is not a search's findings.");
+        }
+        SortShortcuts(report);
         return report;
     }
 }

@@ -35,8 +35,14 @@ namespace LevelCheck
         int run_limit = 2 * 3600;
         // Whether pairs of uses are tried.
         bool pairs = true;
-        // Child processes that share the uses out; 1 searches in this process.
-        int processes = 1;
+        // The share of the uses this search tries, so that processes can share a search out: every `count`-th use
+        // from the `index`-th (from 0). Letting go and the pauses belong to the first share.
+        struct Share
+        {
+            int index = 0;
+            int count = 1;
+        };
+        Share share = {};
     };
 
     struct Shortcut
@@ -55,8 +61,6 @@ namespace LevelCheck
         std::vector<std::string> runs;        // What letting the worm go does at each speed, such as "died at tick 240".
         std::vector<Shortcut> shortcuts;
         long long continuations = 0;          // Continuations played to their end.
-        // Wins that the search found but that the replay of their solution did not confirm: a fault of the search.
-        std::vector<std::string> unconfirmed;
     };
 
     // Ranges of ticks as "28-219, 230, 240-250".
@@ -64,4 +68,10 @@ namespace LevelCheck
 
     // Searches `level`; needs what a replay needs (see replay.h).
     [[nodiscard]] SearchReport SearchShortcuts(const Map &level, const SearchBounds &bounds);
+
+    // The report of one share as text, for the process that shared the search out.
+    [[nodiscard]] std::string ShareText(const SearchReport &report);
+    // The report of a search shared out, from the texts of all its shares in order. Raises an error when a text is
+    // not one that `ShareText` makes.
+    [[nodiscard]] SearchReport JoinShares(const std::vector<std::string> &texts);
 }

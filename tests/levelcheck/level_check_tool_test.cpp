@@ -148,7 +148,8 @@ TEST_F(LevelCheckTool, PassesTheLoadersErrorsOnVerbatim)
     const std::string usage = "Usage: level-check [--search [--processes N]] LEVEL_FILE [SOLUTION_FILE]\n";
     EXPECT_EQ(result.err, usage);
     for (const std::vector<std::string> &args : std::vector<std::vector<std::string>>{{"--search"}, {"--processes", "0", "--search", "7.json"},
-        {"--search", "--processes", "2x", "7.json"}, {"--search", "--processes"}, {"--find", "7.json"}, {"1.json", "1.solution", "2.solution"}})
+        {"--search", "--processes", "2x", "7.json"}, {"--search", "--processes"}, {"--find", "7.json"}, {"1.json", "1.solution", "2.solution"},
+        {"--share", "3/2", "7.json"}, {"--share", "0/2", "7.json"}, {"--share", "2", "7.json"}, {"--share", "1/2", "--search", "7.json"}, {"--share", "1/2", "7.json", "7.solution"}})
     {
         result = Run(args);
         EXPECT_EQ(result.status, 1) << args[0];
