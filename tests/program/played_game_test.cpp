@@ -35,12 +35,16 @@ namespace
     using Clock = std::chrono::steady_clock;
 
     const fs::path repository = DELVINGER_SOURCE_DIR;
-    const ivec2 screen_size(1920, 1080);
-    // Start-up under the sanitizers, with the atlas built from its source images, takes a while on a busy machine.
-    constexpr auto start_timeout = 90s;
-    // How long a screen may take to show what a step expects, and a level to be won once the worm goes.
-    constexpr auto screen_timeout = 20s;
-    constexpr auto level_timeout = 60s;
+    // Three times the logical screen: whole-number scaling keeps every logical pixel's colour, and the game's window
+    // (twice the logical screen) is smaller.
+    const ivec2 screen_size(1440, 810);
+    // Start-up under the sanitizers, with the atlas built from its source images, takes a while on a busy machine:
+    // 30 s where it takes 10 s alone.
+    constexpr auto start_timeout = 180s;
+    // How long a screen may take to show what a step expects, and a level to be won once the worm goes. A step takes
+    // one to three seconds alone and up to ten on a busy machine; the limits only stop a test that waits in vain.
+    constexpr auto screen_timeout = 60s;
+    constexpr auto level_timeout = 180s;
     // Logical pixels that may differ between two looks at a screen at rest: the pulsing cursor.
     constexpr int at_rest_tolerance = 40;
 
@@ -319,7 +323,7 @@ namespace
         {
             for (TestSupport::RunningProgram &conversion : conversions)
             {
-                std::optional<TestSupport::ProgramEnd> end = conversion.WaitForEnd(30s);
+                std::optional<TestSupport::ProgramEnd> end = conversion.WaitForEnd(screen_timeout);
                 EXPECT_TRUE(end && end->exited && end->status == 0) << "a screenshot was not saved: " << conversion.Err();
             }
         }
@@ -390,6 +394,16 @@ namespace
             x.Click(button);
         }
         void Press(const std::string &key) {x.PressKey(key);}
+        // Presses `key` with Alt held until `done` says the game acted on it, or up to `timeout`. The game reads the
+        // keys once a frame: a combination pressed and released within one frame reaches it with Alt already up.
+        [[nodiscard]] bool PressWithAlt(const std::string &key, const std::function<bool()> &done, Clock::duration timeout)
+        {
+            x.HoldKey("alt");
+            x.PressKey(key);
+            bool ret = WaitFor(done, timeout);
+            x.ReleaseKey("alt");
+            return ret;
+        }
 
         // The share of the pointer image's opaque pixels that `picture` shows centred on `logical`.
         [[nodiscard]] float PointerShown(const Picture &picture, ivec2 logical) const
@@ -444,7 +458,7 @@ namespace
         void Terminate()
         {
             game->Signal(SIGTERM);
-            ExpectCleanEnd(game->WaitForEnd(20s));
+            ExpectCleanEnd(game->WaitForEnd(screen_timeout));
         }
 
         void ExpectCleanEnd(const std::optional<TestSupport::ProgramEnd> &end) const
@@ -578,8 +592,8 @@ TEST(PlayedGame, FromTheMenuThroughTwoLevelsByPointerAndKeysUntilTerminated)
     // Alt+Enter puts the game in a window, where it shows the same picture smaller; Alt+Enter again makes it
     // fullscreen. The pointer stays at the screen's centre, inside the window, where the keys go.
     game.PointAt(ivec2(0, 0));
-    game.Press("alt+Return");
-    ASSERT_TRUE(WaitFor([&] {return game.Window().size != screen_size;}, screen_timeout)) << "no window after Alt+Enter";
+    ASSERT_TRUE(game.PressWithAlt("Return", [&] {return game.Window().size != screen_size;}, screen_timeout))
+        << "no window after Alt+Enter";
     std::optional<Picture> windowed = game.WaitToSee("windowed", [&](const Picture &p)
     {
         std::vector<Box> with_the_centre = ignored;
@@ -588,8 +602,8 @@ TEST(PlayedGame, FromTheMenuThroughTwoLevelsByPointerAndKeysUntilTerminated)
     });
     EXPECT_TRUE(windowed) << "the window shows another picture";
     EXPECT_LT(game.Window().size.x, screen_size.x);
-    game.Press("alt+Return");
-    ASSERT_TRUE(WaitFor([&] {return game.Window() == TestSupport::WindowGeometry{ivec2(0, 0), screen_size};}, screen_timeout))
+    const TestSupport::WindowGeometry fullscreen{ivec2(0, 0), screen_size};
+    ASSERT_TRUE(game.PressWithAlt("Return", [&] {return game.Window() == fullscreen;}, screen_timeout))
         << "not fullscreen after Alt+Enter again";
 
     // Space lets the worm go, Space again pauses it; R restarts the level, which shows its start again.
@@ -643,14 +657,17 @@ TEST(PlayedGame, WinningTheLastLevelShowsTheClosingScreenUntilTheGameEndsByItsel
     game.PointAt(ivec2(200, -100));
     game.PlaySolution(1);
 
-    // The closing screen follows: the level's panel is gone.
-    Clock::time_point began;
+    // The closing screen follows: the level's panel is gone. It began after the last look that still showed the
+    // panel was taken, so after the look before that was judged: however long a look takes on a busy machine, that
+    // moment is not after the beginning.
+    std::vector<Clock::time_point> judged{Clock::now()};
     const Box panel{ivec2(-240, 110), ivec2(239, 134)};
     ASSERT_TRUE(game.WaitToSee("closing-screen-begins", [&](const Picture &p)
     {
-        began = Clock::now();
+        judged.push_back(Clock::now());
         return p.Count(panel, IsNotBlack) == 0;
     }, level_timeout));
+    const Clock::time_point began = judged.size() >= 3 ? judged[judged.size() - 3] : judged.front();
     std::optional<Picture> closing = game.WaitToSee("closing-screen", [](const Picture &p)
     {
         return p.Count(LineBand(ivec2(0, -20)), IsWhite) > 20 && p.Count(LineBand(ivec2(0, 44)), IsWhite) > 20;
@@ -660,11 +677,11 @@ TEST(PlayedGame, WinningTheLastLevelShowsTheClosingScreenUntilTheGameEndsByItsel
     ExpectCentredOn(*closing, ivec2(0, 44), "Thanks for playing my game");
     EXPECT_GT(closing->Count(Box{ivec2(-240, 6), ivec2(239, 17)}, IsNotBlack), 50) << "no worm crawling across the middle";
 
-    // 802 ticks at 60 a second, 13.4 s: the fixed time step never runs faster, a busy machine may run it slower, and
-    // the closing screen may have begun up to a look before it was seen.
-    game.ExpectCleanEnd(game.Program().WaitForEnd(60s));
+    // 802 ticks at 60 a second, 13.4 s: the fixed time step never runs faster (the bound leaves room for its clock's
+    // nudges). A busy machine runs it slower, by as much as its load says, so how long it takes at most is no check
+    // here (the screen's own test counts its ticks).
+    game.ExpectCleanEnd(game.Program().WaitForEnd(level_timeout));
     double seconds = std::chrono::duration<double>(Clock::now() - began).count();
-    std::cout << "[played game] the game ended by itself " << seconds << " s after the closing screen was seen\n";
-    EXPECT_GT(seconds, 9.0);
-    EXPECT_LT(seconds, 40.0);
+    std::cout << "[played game] the game ended by itself " << seconds << " s after the closing screen began\n";
+    EXPECT_GT(seconds, 12.0);
 }

@@ -24,10 +24,14 @@ namespace TestSupport
         std::string err;
     };
 
+    constexpr int default_child_timeout_seconds = 240;
+
     struct ChildOptions
     {
         std::string working_directory = {}; // Empty: the test's own.
-        int timeout_seconds = 30;      // Then the child is killed.
+        // Then the child is killed. The limit only guards against a hang: a child that would end takes many times its
+        // usual time on a busy machine, so the limit is far above it.
+        int timeout_seconds = default_child_timeout_seconds;
         // Asked about every 100 ms while the child runs; once it answers true, the child gets SIGTERM.
         std::function<bool()> terminate_when = {};
     };
@@ -40,7 +44,7 @@ namespace TestSupport
 #ifdef DELVINGER_TEST_CHILD
     // Runs a named scenario of this test program's helper executable: the one its folder's scenarios
     // (tests/children/<folder>_*.cpp) are built into, which the build names here.
-    inline ChildResult RunScenario(const std::string &scenario, const std::vector<std::string> &env = {}, int timeout_seconds = 30)
+    inline ChildResult RunScenario(const std::string &scenario, const std::vector<std::string> &env = {}, int timeout_seconds = default_child_timeout_seconds)
     {
         return RunProgram(DELVINGER_TEST_CHILD, {scenario}, env, {.timeout_seconds = timeout_seconds});
     }

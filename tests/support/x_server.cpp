@@ -15,8 +15,8 @@ namespace TestSupport
     {
         const std::string xvfb = "/usr/bin/Xvfb", evilwm = "/usr/bin/evilwm", xdotool = "/usr/bin/xdotool", import = "/usr/bin/import";
         // The tools answer within milliseconds; the limit only stops a hung one on a very busy machine.
-        constexpr int tool_timeout_seconds = 30;
-        constexpr auto server_start_timeout = std::chrono::seconds(30);
+        constexpr int tool_timeout_seconds = 120;
+        constexpr auto server_start_timeout = std::chrono::seconds(120);
 
         [[nodiscard]] std::string Milliseconds(std::chrono::milliseconds duration)
         {
@@ -179,6 +179,16 @@ namespace TestSupport
     void XServer::PressKey(const std::string &key, std::chrono::milliseconds hold) const
     {
         XDoTool({"keydown", key, "sleep", Milliseconds(hold), "keyup", key});
+    }
+
+    void XServer::HoldKey(const std::string &key) const
+    {
+        XDoTool({"keydown", key});
+    }
+
+    void XServer::ReleaseKey(const std::string &key) const
+    {
+        XDoTool({"keyup", key});
     }
 
     std::string XServer::Screenshot() const

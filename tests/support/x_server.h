@@ -58,6 +58,10 @@ namespace TestSupport
         void ReleaseButton(int button) const;
         // Presses and releases a key, or a combination such as "alt+Return", in xdotool's key names.
         void PressKey(const std::string &key, std::chrono::milliseconds hold = std::chrono::milliseconds(100)) const;
+        // Presses a key and keeps it down until ReleaseKey, such as a modifier that must still be down when a program
+        // reads the key pressed with it, however long its frames take.
+        void HoldKey(const std::string &key) const;
+        void ReleaseKey(const std::string &key) const;
 
         // The whole screen: 3 bytes (R, G, B) a pixel, rows top first.
         [[nodiscard]] std::string Screenshot() const;
