@@ -72,15 +72,26 @@ namespace
 
 EngineStartup::EngineStartup() : EngineStartup(Settings{}) {}
 
+EngineStartup::PreparedAssets EngineStartup::PrepareAssets(const Settings &settings)
+{
+    PreparedAssets ret;
+    ret.font_file = Graphics::FontFile(Stream::ReadOnlyData::File(settings.assets + "/Murkle15.ttf"), ivec2(0, 15), 0);
+    ret.atlas = MakeGameAtlas(settings, ret.font, ret.font_file);
+    return ret;
+}
+
 // The handler makes sure that the steps already built are destroyed when a later one fails, even where nothing else
 // catches the error: in the game's static initialiser an uncaught error would go straight to the terminate handler.
 // They are destroyed on the way into the handler, and the error then passes on by itself.
 EngineStartup::EngineStartup(const Settings &settings) try
-    : window(OpenGameWindow()),
+    : preparing(std::async(std::launch::async, PrepareAssets, settings)),
+    window(OpenGameWindow()),
     audio_context(MakeAudioContext()),
     shader_config(150),
-    font_file(Stream::ReadOnlyData::File(settings.assets + "/Murkle15.ttf"), ivec2(0, 15), 0),
-    atlas(MakeGameAtlas(settings, font, font_file)),
+    prepared(preparing.get()),
+    font_file(std::move(prepared.font_file)),
+    font(std::move(prepared.font)),
+    atlas(std::move(prepared.atlas)),
     main_texture(MakeMainTexture(atlas.GetImage())),
     viewport(shader_config, logical_screen_size),
     renderer(MakeRenderer(settings.renderer_triangles, shader_config, main_texture)),

@@ -4,8 +4,14 @@
 // the font, the texture atlas with the font's glyphs drawn into it, the main texture, the viewport, the renderer and
 // the mouse record. The game builds one in static storage before `main` (app/global_setup.cpp); level-check and the
 // benchmarks build the same sequence as a local object.
+//
+// The font file, the font and the atlas call neither SDL nor OpenGL nor OpenAL: they are read, decoded (or packed
+// anew) and drawn on a thread of their own while the window and the audio device are created, and taken over when
+// the sequence reaches them. A failure among them surfaces there, after the steps before them succeeded, as if they
+// had run in their place; a failure of an earlier step surfaces first, and what the thread made is dropped.
 #pragma once
 
+#include <future>
 #include <string>
 
 #include "audio/context.h"
@@ -49,12 +55,28 @@ class EngineStartup
         ~PlayingSourcesRelease() {list.clear();}
     };
 
+    // What the thread makes.
+    struct PreparedAssets
+    {
+        Graphics::FontFile font_file;
+        Graphics::Font font;
+        Graphics::TextureAtlas atlas;
+    };
+    // Started first; its result is taken once, when the font file's turn comes.
+    std::future<PreparedAssets> preparing;
+    static PreparedAssets PrepareAssets(const Settings &settings);
+
   public:
     Interface::Window window;
     Graphics::DummyVertexArray dummy_vertex_array;
     Audio::Context audio_context;
     PlayingSourcesRelease playing_sources;
     Graphics::ShaderConfig shader_config;
+
+  private:
+    PreparedAssets prepared; // Moved into the three members below.
+
+  public:
     Graphics::FontFile font_file;
     Graphics::Font font;
     Graphics::TextureAtlas atlas;
