@@ -84,8 +84,8 @@ EngineStartup::PreparedAssets EngineStartup::PrepareAssets(const Settings &setti
 // catches the error: in the game's static initialiser an uncaught error would go straight to the terminate handler.
 // They are destroyed on the way into the handler, and the error then passes on by itself.
 EngineStartup::EngineStartup(const Settings &settings) try
-    : preparing(std::async(std::launch::async, PrepareAssets, settings)),
-    window(OpenGameWindow()),
+    : window(OpenGameWindow()),
+    preparing(std::async(std::launch::async, PrepareAssets, settings)),
     audio_context(MakeAudioContext()),
     shader_config(150),
     prepared(preparing.get()),

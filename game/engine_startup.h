@@ -6,8 +6,10 @@
 // benchmarks build the same sequence as a local object.
 //
 // The font file, the font and the atlas call neither SDL nor OpenGL nor OpenAL: they are read, decoded (or packed
-// anew) and drawn on a thread of their own while the window and the audio device are created, and taken over when
-// the sequence reaches them. A failure among them surfaces there, after the steps before them succeeded, as if they
+// anew) and drawn on a thread of their own while the audio device is created, and taken over when the sequence
+// reaches them. The thread starts only once the window exists: SDL's start may fork (D-Bus starts its session bus
+// that way when none is running), and a child forked while the thread holds a lock, such as the allocator's, would
+// wait for it for ever and never start what it was forked for. A failure among them surfaces there, after the steps before them succeeded, as if they
 // had run in their place; a failure of an earlier step surfaces first, and what the thread made is dropped.
 #pragma once
 
@@ -62,12 +64,16 @@ class EngineStartup
         Graphics::Font font;
         Graphics::TextureAtlas atlas;
     };
-    // Started first; its result is taken once, when the font file's turn comes.
-    std::future<PreparedAssets> preparing;
     static PreparedAssets PrepareAssets(const Settings &settings);
 
   public:
     Interface::Window window;
+
+  private:
+    // Started once the window exists; its result is taken once, when the font file's turn comes.
+    std::future<PreparedAssets> preparing;
+
+  public:
     Graphics::DummyVertexArray dummy_vertex_array;
     Audio::Context audio_context;
     PlayingSourcesRelease playing_sources;
