@@ -69,7 +69,7 @@ TEST(PlayedGame, TheIdleMenuPacesItsFramesWhenVsyncIsRefused)
         // llvmpipe draws in the game's own thread: a loop that never waits then keeps exactly one core busy.
         {x.DisplayVariable(), "SDL_VIDEODRIVER=x11", "ALSOFT_DRIVERS=null", "ASAN_OPTIONS=detect_leaks=0", "LP_NUM_THREADS=0"},
         dir.Path() / "game", dir.Path().string());
-    (void)x.FindWindow("DELVINGER", 90s);
+    (void)x.FindWindow("DELVINGER", 90s, &game);
 
     // The start-up, which may build the atlas, is over once the menu shows.
     const Clock::time_point deadline = Clock::now() + 90s;

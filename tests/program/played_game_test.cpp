@@ -314,7 +314,7 @@ namespace
                 env.push_back("ALSOFT_DRIVERS=null");
             }
             game.emplace(DELVINGER_GAME, std::vector<std::string>{}, env, dir.Path() / "game", dir.Path().string());
-            window = x.FindWindow("DELVINGER", start_timeout);
+            window = x.FindWindow("DELVINGER", start_timeout, &*game);
         }
 
         PlayedGame(const PlayedGame &) = delete;

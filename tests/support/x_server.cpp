@@ -113,7 +113,7 @@ namespace TestSupport
         return result.out;
     }
 
-    std::string XServer::FindWindow(const std::string &title, std::chrono::milliseconds timeout) const
+    std::string XServer::FindWindow(const std::string &title, std::chrono::milliseconds timeout, RunningProgram *shown_by) const
     {
         auto deadline = std::chrono::steady_clock::now() + timeout;
         while (true)
@@ -125,8 +125,17 @@ namespace TestSupport
             std::string id;
             if (result.exited && result.status == 0 && ids >> id)
                 return id;
+            const std::string missing = "no window titled \"" + title + "\"";
+            if (shown_by)
+            {
+                if (std::optional<ProgramEnd> end = shown_by->Ended())
+                {
+                    throw std::runtime_error(missing + ": the program ended with " + (end->exited ? "status " + std::to_string(end->status)
+                        : "signal " + std::to_string(end->signal)) + "; its error stream: " + shown_by->Err());
+                }
+            }
             if (std::chrono::steady_clock::now() > deadline)
-                throw std::runtime_error("no window titled \"" + title + "\" appeared in time");
+                throw std::runtime_error(missing + " appeared in time" + (shown_by ? "; the program's error stream: " + shown_by->Err() : ""));
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
         }
     }

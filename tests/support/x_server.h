@@ -46,8 +46,11 @@ namespace TestSupport
         // Runs xdotool with `args` and returns what it printed.
         std::string XDoTool(const std::vector<std::string> &args) const;
 
-        // The first mapped window whose title is exactly `title`, waiting up to `timeout` for it to appear.
-        [[nodiscard]] std::string FindWindow(const std::string &title, std::chrono::milliseconds timeout) const;
+        // The first mapped window whose title is exactly `title`, waiting up to `timeout` for it to appear. With
+        // `shown_by`, the program that should show it, the wait stops once that program has ended, and the error
+        // says how it ended and what it wrote to its error stream.
+        [[nodiscard]] std::string FindWindow(const std::string &title, std::chrono::milliseconds timeout,
+            RunningProgram *shown_by = nullptr) const;
         [[nodiscard]] WindowGeometry Geometry(const std::string &window) const;
 
         void MovePointer(ivec2 screen_position) const;
