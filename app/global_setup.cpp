@@ -1,5 +1,8 @@
 #include "app/global_setup.h"
 
+#include <malloc.h>
+
+#include <climits>
 #include <cstdint>
 #include <random>
 
@@ -18,6 +21,20 @@ extern "C"
 
 namespace
 {
+    // The allocator's policy, set before the start-up makes its first thread: one heap for every thread, large
+    // blocks from it too, and freed memory kept. The memory the start-up's thread frees after decoding the atlas is
+    // then reused by the driver's shader compilation and texture upload on the main thread instead of fresh pages,
+    // each of which costs a page fault (slow on virtual machines). A game's heap peaks at its start anyway.
+    [[maybe_unused]] const bool allocator_policy = []
+    {
+        constexpr int one_heap = 1;
+        constexpr int largest_threshold = 32 * 1024 * 1024; // The highest glibc accepts on 64-bit systems.
+        mallopt(M_ARENA_MAX, one_heap);
+        mallopt(M_MMAP_THRESHOLD, largest_threshold);
+        mallopt(M_TRIM_THRESHOLD, INT_MAX);
+        return true;
+    }();
+
     // Its destructor is registered to run at exit once it is built, and it destroys its objects in the reverse order
     // of their construction. An error in any step reaches the terminate handler, which reports it and exits; the
     // steps built by then are destroyed first.
