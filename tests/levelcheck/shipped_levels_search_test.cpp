@@ -12,6 +12,7 @@
 #include "game/level_files.h"
 #include "game/map.h"
 #include "levelcheck/search.h"
+#include "tests/levelcheck/in_repository_root.h"
 #include "tests/levelcheck/replay_setting.h"
 
 namespace
@@ -24,22 +25,10 @@ namespace
     // (the README says how to run them): letting go, the pauses and every single use at every tick.
     const LevelCheck::SearchBounds bounds = {.pairs = false};
 
-    class ShippedLevelsSearch : public testing::Test
+    class ShippedLevelsSearch : public InRepositoryRoot
     {
       protected:
         ReplaySetting::Images images;
-        std::filesystem::path old_working_directory = std::filesystem::current_path();
-
-        void SetUp() override
-        {
-            std::filesystem::current_path(DELVINGER_SOURCE_DIR);
-            ForgetLevelCount();
-        }
-        void TearDown() override
-        {
-            ForgetLevelCount();
-            std::filesystem::current_path(old_working_directory);
-        }
 
         // Searches the levels numbered from `first` to `last` (or to the last level there is).
         static void ExpectNoShortcut(int first, int last)

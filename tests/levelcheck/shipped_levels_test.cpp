@@ -24,6 +24,8 @@
 #include "graphics/text_layout.h"
 #include "levelcheck/replay.h"
 #include "levelcheck/solution.h"
+#include "program/tick_rate.h"
+#include "tests/levelcheck/in_repository_root.h"
 #include "tests/levelcheck/replay_setting.h"
 
 namespace
@@ -32,25 +34,9 @@ namespace
     constexpr int max_height = 20; // What fits above the bottom panel, 30 of the screen's 270 pixels high.
     constexpr int max_charges = 10; // The tool buttons show at most 10 uses.
     // Every level is won within a minute of play: its end is due by this tick of its solution.
-    constexpr int tick_bound = 60 * 60;
+    constexpr int tick_bound = 60 * Program::ticks_per_second;
 
-    // Runs each test in the repository root, where the game finds its assets, with the level count forgotten.
-    class ShippedLevels : public testing::Test
-    {
-      protected:
-        std::filesystem::path old_working_directory = std::filesystem::current_path();
-
-        void SetUp() override
-        {
-            std::filesystem::current_path(DELVINGER_SOURCE_DIR);
-            ForgetLevelCount();
-        }
-        void TearDown() override
-        {
-            ForgetLevelCount();
-            std::filesystem::current_path(old_working_directory);
-        }
-    };
+    class ShippedLevels : public InRepositoryRoot {};
 
     class ShippedSolutions : public ShippedLevels
     {
