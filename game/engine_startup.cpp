@@ -1,5 +1,10 @@
 #include "game/engine_startup.h"
 
+#include <sys/mman.h>
+
+#include <cstdint>
+#include <cstdlib>
+
 #include "foundation/readonly_data.h"
 #include "game/logical_screen.h"
 #include "graphics/font_atlas.h"
@@ -71,6 +76,24 @@ namespace
 }
 
 EngineStartup::EngineStartup() : EngineStartup(Settings{}) {}
+
+// A block is taken from the heap's top and given back at once: with the game's allocator policy (app/global_setup.cpp:
+// large blocks from the heap, never trimmed) its pages stay the heap's untouched top, which the allocations that follow
+// fill. Elsewhere (another policy, a sanitizer's allocator) the block is a mapping of its own that goes with it, and
+// nothing changes. Advice the system refuses changes nothing either.
+EngineStartup::HugePageHeap::HugePageHeap()
+{
+    constexpr std::size_t reserved_bytes = 24 * 1024 * 1024; // The start-up's own work needs about 15 MB.
+    constexpr std::uintptr_t huge_page_bytes = 2 * 1024 * 1024;
+    void *block = std::malloc(reserved_bytes);
+    if (!block)
+        return;
+    std::uintptr_t begin = (std::uintptr_t(block) + huge_page_bytes - 1) & ~(huge_page_bytes - 1);
+    std::uintptr_t end = (std::uintptr_t(block) + reserved_bytes) & ~(huge_page_bytes - 1);
+    if (begin < end)
+        madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
+    std::free(block);
+}
 
 EngineStartup::PreparedAssets EngineStartup::PrepareAssets(const Settings &settings)
 {

@@ -5,6 +5,11 @@
 // the mouse record. The game builds one in static storage before `main` (app/global_setup.cpp); level-check and the
 // benchmarks build the same sequence as a local object.
 //
+// Once the audio device stands, the game's own work begins: the driver's shader compilation, textures and first
+// draw allocate about 15 MB on the main thread, and on virtual machines each fresh 4 KB page costs a slow page fault.
+// So the heap's next stretch is asked to be backed by transparent huge pages where the system offers them (one fault
+// per 2 MB); the window and the audio device, which a bare program makes too, keep the system's default.
+//
 // The font file, the font and the atlas call neither SDL nor OpenGL nor OpenAL: they are read, decoded (or packed
 // anew) and drawn on a thread of their own while the audio device is created, and taken over when the sequence
 // reaches them. The thread starts only once the window exists: SDL's start may fork (D-Bus starts its session bus
@@ -77,6 +82,16 @@ class EngineStartup
     Graphics::DummyVertexArray dummy_vertex_array;
     Audio::Context audio_context;
     PlayingSourcesRelease playing_sources;
+
+  private:
+    // Not a resource: made only for what its making does to the heap (see `HugePageHeap` in the source).
+    struct HugePageHeap
+    {
+        HugePageHeap();
+    };
+    HugePageHeap huge_page_heap;
+
+  public:
     Graphics::ShaderConfig shader_config;
 
   private:
