@@ -4,6 +4,7 @@
 
 #include "foundation/input_stream.h"
 #include "interface/input.h"
+#include "interface/keys.h"
 
 Audio::Buffer MusicBuffer;
 Audio::Source MusicSource;
@@ -42,7 +43,6 @@ void ToggleMusic()
 
 void HandleMusicKey()
 {
-    constexpr Interface::InputButton m_key = 16; // The key's scancode.
-    if (KeyPressed(m_key))
+    if (KeyPressed(Interface::Keys::m))
         ToggleMusic();
 }

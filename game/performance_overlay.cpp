@@ -7,10 +7,10 @@
 #include "graphics/text_drawing.h"
 #include "interface/fps_counter.h"
 #include "interface/input.h"
+#include "interface/keys.h"
 
 namespace
 {
-    constexpr Interface::InputButton f1_key = 58; // The key's scancode.
     constexpr float text_alpha = 0.5f;
 }
 
@@ -22,7 +22,7 @@ bool &PerformanceOverlayShown()
 
 void TogglePerformanceOverlay()
 {
-    if (KeyPressed(f1_key))
+    if (KeyPressed(Interface::Keys::f1))
         PerformanceOverlayShown() = !PerformanceOverlayShown();
 }
 

@@ -12,17 +12,11 @@
 #include "game/hud_buttons.h"
 #include "game/logical_screen.h"
 #include "interface/input_source.h"
+#include "interface/keys.h"
 #include "interface/mouse.h"
 
 namespace
 {
-    // The keyboard scancodes of the HUD buttons.
-    namespace Keys
-    {
-        constexpr Interface::InputButton r = 21, tab = 43, space = 44;
-        constexpr Interface::InputButton digit_1 = 30, digit_2 = 31, digit_3 = 32, digit_4 = 33;
-    }
-
     constexpr int max_tick_count = 1000;
     constexpr int death_steps_before_level_change = 60;
     constexpr float fade_per_tick = 0.055f;
@@ -37,13 +31,13 @@ namespace
 
 World::World()
 {
-    HudButtons::Restart().key = Keys::r;
-    HudButtons::PlayPause().key = Keys::space;
-    HudButtons::GameSpeed().key = Keys::tab;
-    HudButtons::CreateDirt().key = Keys::digit_1;
-    HudButtons::CreateBait().key = Keys::digit_2;
-    HudButtons::Reverse().key = Keys::digit_3;
-    HudButtons::DestroyObject().key = Keys::digit_4;
+    HudButtons::Restart().key = Interface::Keys::r;
+    HudButtons::PlayPause().key = Interface::Keys::space;
+    HudButtons::GameSpeed().key = Interface::Keys::tab;
+    HudButtons::CreateDirt().key = Interface::Keys::digit_1;
+    HudButtons::CreateBait().key = Interface::Keys::digit_2;
+    HudButtons::Reverse().key = Interface::Keys::digit_3;
+    HudButtons::DestroyObject().key = Interface::Keys::digit_4;
 }
 
 bool World::WormInsideExit() const

@@ -4,10 +4,16 @@
 
 #include <SDL2/SDL.h>
 
+#include "interface/keys.h"
 #include "interface/window.h"
 
 namespace Interface
 {
+    static_assert(Keys::m == SDL_SCANCODE_M && Keys::r == SDL_SCANCODE_R && Keys::digit_1 == SDL_SCANCODE_1 &&
+        Keys::digit_2 == SDL_SCANCODE_2 && Keys::digit_3 == SDL_SCANCODE_3 && Keys::digit_4 == SDL_SCANCODE_4 &&
+        Keys::enter == SDL_SCANCODE_RETURN && Keys::tab == SDL_SCANCODE_TAB && Keys::space == SDL_SCANCODE_SPACE &&
+        Keys::f1 == SDL_SCANCODE_F1 && Keys::left_alt == SDL_SCANCODE_LALT && Keys::right_alt == SDL_SCANCODE_RALT);
+
     namespace
     {
         bool IsKeyboardKey(SDL_Scancode scancode)

@@ -8,14 +8,12 @@
 #include "graphics/gl_state.h"
 #include "graphics/mouse_matrix.h"
 #include "interface/fps_counter.h"
+#include "interface/keys.h"
 #include "interface/window.h"
 #include "program/tick_rate.h"
 
 namespace
 {
-    // Scancodes of the keys the loop itself reads.
-    constexpr Interface::InputButton left_alt = 226, right_alt = 230, enter = 40;
-
     // The picture changes once a tick, so frames beyond the tick rate would only draw it again.
     constexpr int capped_frame_rate = Program::ticks_per_second;
 }
@@ -50,6 +48,7 @@ void ProgramState::Tick()
     if (window.ExitRequested())
         ExitProgram(0);
 
+    using namespace Interface::Keys;
     if ((KeyDown(left_alt) || KeyDown(right_alt)) && KeyPressed(enter))
     {
         bool windowed = window.GetFullscreenMode() == Interface::FullscreenMode::windowed;

@@ -13,6 +13,7 @@
 #include "graphics/font.h"
 #include "graphics/renderer.h"
 #include "interface/input_table.h"
+#include "interface/keys.h"
 #include "interface/mouse.h"
 #include "tests/children/scenario.h"
 #include "tests/game/test_atlas.h"
@@ -83,10 +84,10 @@ TEST_CHILD_SCENARIO(game_missing_level)
     States::Game game;
     game.Init("0");
     GameUtils::State::NextStateRequest next;
-    constexpr Interface::InputButton key_space = 44;
+    namespace Keys = Interface::Keys;
     objects.input.NextTick();
-    objects.input.Press(key_space);
-    objects.input.Release(key_space);
+    objects.input.Press(Keys::space);
+    objects.input.Release(Keys::space);
     game.Tick(next);
     std::cout << "level 1 runs" << std::endl;
     for (int i = 0; i < 3000 && !next.pending; i++)

@@ -3,12 +3,12 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <regex>
 #include <string>
 #include <vector>
 
 #include "game/hud_buttons.h"
 #include "game/screens.h"
+#include "interface/keys.h"
 #include "tests/game/level_json.h"
 #include "tests/game/screen_fixture.h"
 #include "tests/support/child_process.h"
@@ -44,7 +44,7 @@ namespace
         "#########",
     }, {{'S', "Start{len=2,dir=right,dirt=1,bait=1,bombs=1,rev=1}"}, {'E', "Exit{dir=left}"}});
 
-    constexpr Interface::InputButton key_space = 44, key_r = 21, key_1 = 30, key_2 = 31, key_4 = 33, key_f1 = 58;
+    namespace Keys = Interface::Keys;
 
     struct GameScreen : ScreenTests::Fixture
     {
@@ -97,7 +97,7 @@ namespace
             return 0;
         }
 
-        void LetTheLevelRun() {Tick([&] {Tap(key_space);});}
+        void LetTheLevelRun() {Tick([&] {Tap(Keys::space);});}
 
         [[nodiscard]] std::string SavedProgress() const
         {
@@ -159,9 +159,8 @@ TEST_F(GameScreen, BadParamsAndIndicesAreRefusedWithTheirErrors)
         WriteLevels(std::vector<std::string>(std::size_t(c.levels), corridor));
         ForgetLevelCount();
         States::Game screen;
-        // Texts read from memory are named by their address, masked here.
-        const std::string message = TestSupport::ErrorMessageOf([&] {screen.Init(c.params);});
-        EXPECT_EQ(std::regex_replace(message, std::regex("0x[0-9a-f]+"), "0x…"), c.message);
+        EXPECT_EQ(TestSupport::WithAddressesMasked(TestSupport::ErrorMessageOf([&] {screen.Init(c.params);})),
+            c.message);
         EXPECT_EQ(SavedProgress(), "(none)");
     }
 }
@@ -221,7 +220,7 @@ TEST_F(GameScreen, TheLevelChangesWhenTheFadeOutIsComplete)
         Tick();
 
     // R latches the restart button; the world fades out by 0.055 a tick, to 1 in the 19th tick.
-    Tick([&] {Tap(key_r);});
+    Tick([&] {Tap(Keys::r);});
     EXPECT_TRUE(HudButtons::Restart().latched);
     float fade = world().fade_out;
     EXPECT_GT(fade, 0.0f);
@@ -259,11 +258,11 @@ TEST_F(GameScreen, TheRightHintIsGoneFromRestartsOnceAToolWasChosen)
     Start("0");
     EXPECT_TRUE(world().map.points.hint_right);
 
-    Tick([&] {Tap(key_1);});
+    Tick([&] {Tap(Keys::digit_1);});
     ASSERT_TRUE(HudButtons::CreateDirt().selected);
     EXPECT_FALSE(game->PristineMap().points.hint_right);
 
-    Tick([&] {Tap(key_r);});
+    Tick([&] {Tap(Keys::r);});
     ASSERT_GT(TicksUntilANewStart(), 0);
     EXPECT_FALSE(world().map.points.hint_right);
 
@@ -287,9 +286,9 @@ TEST_F(GameScreen, AChosenToolIsPutDownOnARestartAndOnTheNextLevel)
         int level_after;
     };
     for (const Case &c : {
-        Case{"dirt, restart", key_1, HudButtons::CreateDirt(), key_r, 0},
-        Case{"bait, restart", key_2, HudButtons::CreateBait(), key_r, 0},
-        Case{"destroy, next level", key_4, HudButtons::DestroyObject(), key_space, 1},
+        Case{"dirt, restart", Keys::digit_1, HudButtons::CreateDirt(), Keys::r, 0},
+        Case{"bait, restart", Keys::digit_2, HudButtons::CreateBait(), Keys::r, 0},
+        Case{"destroy, next level", Keys::digit_4, HudButtons::DestroyObject(), Keys::space, 1},
     })
     {
         SCOPED_TRACE(c.name);
@@ -312,7 +311,7 @@ TEST_F(GameScreen, F1ShowsTheOverlayOverTheLevel)
     const std::vector<QueuedQuads::Quad> level = RenderQuads(*game);
     EXPECT_FALSE(level.empty());
 
-    Tick([&] {Tap(key_f1);});
+    Tick([&] {Tap(Keys::f1);});
     EXPECT_TRUE(PerformanceOverlayShown());
     const std::vector<QueuedQuads::Quad> with_overlay = RenderQuads(*game);
     ASSERT_GT(with_overlay.size(), level.size());

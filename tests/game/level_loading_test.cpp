@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -37,12 +36,10 @@ namespace
             dir.Write("assets/levels/" + file_name, contents);
         }
 
-        // The message of the error that loading `index` raises, or "(no error)". Texts read from memory are named
-        // by their address in messages, which is masked here as "0x…".
+        // The message of the error that loading `index` raises, or "(no error)", its addresses masked.
         static std::string LoadError(int index)
         {
-            std::string message = TestSupport::ErrorMessageOf([&] {Map map(index);});
-            return std::regex_replace(message, std::regex("0x[0-9a-f]+"), "0x…");
+            return TestSupport::WithAddressesMasked(TestSupport::ErrorMessageOf([&] {Map map(index);}));
         }
     };
 }

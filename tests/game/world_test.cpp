@@ -8,6 +8,7 @@
 #include "game/grid.h"
 #include "game/level_outcome.h"
 #include "game/world.h"
+#include "interface/keys.h"
 #include "tests/audio/al_values.h"
 #include "tests/game/player_hand.h"
 #include "tests/game/text_map.h"
@@ -17,8 +18,7 @@ using Creatures::Played;
 namespace
 {
     // Scancodes of the HUD buttons' keys.
-    constexpr Interface::InputButton key_r = 21, key_tab = 43, key_space = 44;
-    constexpr Interface::InputButton key_1 = 30, key_2 = 31, key_3 = 32, key_4 = 33;
+    namespace Keys = Interface::Keys;
 
     struct Worlds : PlayerHand::Fixture
     {
@@ -95,9 +95,9 @@ TEST_F(Worlds, FreshWorldAndItsKeys)
     EXPECT_EQ(world.tick_count, 0);
 
     const std::vector<std::pair<Gui::Button *, Interface::InputButton>> keys = {
-        {&HudButtons::Restart(), key_r}, {&HudButtons::GameSpeed(), key_tab}, {&HudButtons::PlayPause(), key_space},
-        {&HudButtons::CreateDirt(), key_1}, {&HudButtons::CreateBait(), key_2}, {&HudButtons::Reverse(), key_3},
-        {&HudButtons::DestroyObject(), key_4}};
+        {&HudButtons::Restart(), Keys::r}, {&HudButtons::GameSpeed(), Keys::tab}, {&HudButtons::PlayPause(), Keys::space},
+        {&HudButtons::CreateDirt(), Keys::digit_1}, {&HudButtons::CreateBait(), Keys::digit_2}, {&HudButtons::Reverse(), Keys::digit_3},
+        {&HudButtons::DestroyObject(), Keys::digit_4}};
     for (auto [button, key] : keys)
         EXPECT_EQ(button->key, key) << button->tooltip;
 
@@ -142,14 +142,14 @@ TEST_F(Worlds, StepsPerTickByTheGameSpeed)
     EXPECT_EQ(world.bugs[0].step, 0);
 
     // Tab in a tick takes effect from the next one: the steps of a tick come before the buttons.
-    EXPECT_EQ(steps_of_tick([&] {Tap(key_tab);}), 2u);
+    EXPECT_EQ(steps_of_tick([&] {Tap(Keys::tab);}), 2u);
     EXPECT_TRUE(HudButtons::GameSpeed().checked);
     EXPECT_EQ(steps_of_tick(), 1u);
-    EXPECT_EQ(steps_of_tick([&] {Tap(key_tab);}), 1u);
+    EXPECT_EQ(steps_of_tick([&] {Tap(Keys::tab);}), 1u);
     EXPECT_EQ(steps_of_tick(), 2u);
 
     // Space starts the level: the creatures move.
-    EXPECT_EQ(steps_of_tick([&] {Tap(key_space);}), 2u);
+    EXPECT_EQ(steps_of_tick([&] {Tap(Keys::space);}), 2u);
     EXPECT_FALSE(HudButtons::PlayPause().checked);
     for (int tick = 0; tick < 30; tick++)
         steps_of_tick();
@@ -273,7 +273,7 @@ TEST_F(Worlds, ToolsOnEveryKindOfCell)
         for (int x = 2; x <= 7; x++)
             world.worm.segments.push_back({x, 1});
         world.bugs = {{.pos = {2, 4}, .dir = {1, 0}}, {.pos = {4, 4}, .dir = {1, 0}, .dead = true, .age = 3}, {.pos = {4, 2}, .dir = {0, 1}}};
-        const Interface::InputButton key = c.tool == dirt ? key_1 : c.tool == bait ? key_2 : key_4;
+        const Interface::InputButton key = c.tool == dirt ? Keys::digit_1 : c.tool == bait ? Keys::digit_2 : Keys::digit_4;
         int &charges = c.tool == dirt ? world.map.points.dirt_charges : c.tool == bait ? world.map.points.bait_charges : world.map.points.destroy_charges;
         input.SetMouseFocus(true);
         Tick(world, [&] {MoveMouse({0, -134});}); // The camera is set, the mouse over the border.
@@ -350,7 +350,7 @@ TEST_F(Worlds, RightClickCancelsTheTool)
     });
     input.SetMouseFocus(true);
     Tick(world);
-    Tick(world, [&] {Tap(key_1); MoveMouse(OnCell(world, {3, 1}));});
+    Tick(world, [&] {Tap(Keys::digit_1); MoveMouse(OnCell(world, {3, 1}));});
     EXPECT_TRUE(world.hovered_valid);
     TakePlayed();
 
@@ -385,7 +385,7 @@ TEST_F(Worlds, Reverse)
     HudButtons::CreateBait().selected = true;
     Tick(world);
     TakePlayed();
-    Tick(world, [&] {Tap(key_3);});
+    Tick(world, [&] {Tap(Keys::digit_3);});
     EXPECT_EQ(world.worm.segments, (std::vector<ivec2>(body.rbegin(), body.rend())));
     EXPECT_EQ(world.worm.move_counter, 0);
     EXPECT_EQ(world.map.points.reverse_charges, 4);
@@ -430,7 +430,7 @@ TEST_F(Worlds, Reverse)
         const int charges = refused.map.points.reverse_charges;
         Tick(refused);
         EXPECT_TRUE(HudButtons::Reverse().IsDisabled());
-        Tick(refused, [&] {Tap(key_3);});
+        Tick(refused, [&] {Tap(Keys::digit_3);});
         EXPECT_EQ(refused.worm.segments, before);
         EXPECT_EQ(refused.map.points.reverse_charges, charges);
         EXPECT_TRUE(TakePlayed().empty());
@@ -495,7 +495,7 @@ TEST_F(Worlds, LevelChangeFadesAndOutcome)
     PlayerHand::ResetHudButtons();
     World world = Make(rows);
     world.worm.segments.assign(3, ivec2(1, 1));
-    Tick(world, [&] {Tap(key_r);});
+    Tick(world, [&] {Tap(Keys::r);});
     EXPECT_TRUE(HudButtons::Restart().latched);
     EXPECT_FLOAT_EQ(world.fade_out, 0.055f);
     for (int tick = 2; tick <= 18; tick++)
@@ -521,7 +521,7 @@ TEST_F(Worlds, WhileALevelChangeIsPending)
     world.worm.segments = {{2, 2}, {3, 2}, {4, 2}};
     world.map.points.dirt_charges = 1;
     input.SetMouseFocus(true);
-    Tick(world, [&] {Tap(key_1);});
+    Tick(world, [&] {Tap(Keys::digit_1);});
     ASSERT_TRUE(HudButtons::CreateDirt().selected);
     world.worm.left_map = true;
     Tick(world);
@@ -530,7 +530,7 @@ TEST_F(Worlds, WhileALevelChangeIsPending)
 
     // The buttons are not ticked: no keys, no hover count, and the spent tool stays selected.
     const int hover_before = HudButtons::Restart().hover_ticks;
-    Tick(world, [&] {Tap(key_tab); MoveMouse(HudButtons::Restart().pos + 2);});
+    Tick(world, [&] {Tap(Keys::tab); MoveMouse(HudButtons::Restart().pos + 2);});
     EXPECT_FALSE(HudButtons::GameSpeed().checked);
     EXPECT_EQ(HudButtons::Restart().hover_ticks, hover_before);
     for (int x : {5, 6})
@@ -543,11 +543,11 @@ TEST_F(Worlds, WhileALevelChangeIsPending)
     EXPECT_TRUE(HudButtons::CreateDirt().selected);
 
     // The reverse button still acts through its own test, unless it is disabled: here the worm is out of the map.
-    Tick(world, [&] {Tap(key_3);});
+    Tick(world, [&] {Tap(Keys::digit_3);});
     EXPECT_EQ(world.worm.segments.back(), ivec2(4, 2));
     world.worm.left_map = false;
     HudButtons::Restart().latched = true;
-    Tick(world, [&] {Tap(key_3);});
+    Tick(world, [&] {Tap(Keys::digit_3);});
     EXPECT_EQ(world.worm.segments.back(), ivec2(2, 2));
     EXPECT_EQ(world.map.points.reverse_charges, 4);
 }

@@ -1,6 +1,7 @@
 #include "tests/support/error_message.h"
 
 #include <exception>
+#include <regex>
 
 namespace TestSupport
 {
@@ -15,5 +16,10 @@ namespace TestSupport
             return e.what();
         }
         return "(no error)";
+    }
+
+    std::string WithAddressesMasked(const std::string &message)
+    {
+        return std::regex_replace(message, std::regex("0x[0-9a-f]+"), "0x…");
     }
 }
