@@ -34,6 +34,9 @@ class Multiarray
     }
 
     [[nodiscard]] lvec2 Size() const {return lvec2(width, height);}
+
+    // The same size and the same value in every cell.
+    friend bool operator==(const Multiarray &, const Multiarray &) = default;
     [[nodiscard]] bool Contains(ivec2 pos) const {return pos.x >= 0 && pos.y >= 0 && pos.x < width && pos.y < height;}
 
     // Checked: an index outside the array is a fatal error, since only a broken rule can produce one.

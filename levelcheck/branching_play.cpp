@@ -41,20 +41,6 @@ namespace LevelCheck
                 return x.pos == y.pos && x.dir == y.dir && x.step == y.step && x.dead == y.dead && x.age == y.age;
             });
         }
-
-        [[nodiscard]] bool SameTiles(const Multiarray<int> &a, const Multiarray<int> &b)
-        {
-            const lvec2 size = a.Size();
-            if (size != b.Size())
-                return false;
-            for (int y = 0; y < size.y; y++)
-            for (int x = 0; x < size.x; x++)
-            {
-                if (a.At(ivec2(x, y)) != b.At(ivec2(x, y)))
-                    return false;
-            }
-            return true;
-        }
     }
 
     bool PlayState::Selected(HudKey tool) const
@@ -81,7 +67,7 @@ namespace LevelCheck
             a.world.fade_out == b.world.fade_out &&
             points_a.dirt_charges == points_b.dirt_charges && points_a.bait_charges == points_b.bait_charges &&
             points_a.destroy_charges == points_b.destroy_charges && points_a.reverse_charges == points_b.reverse_charges &&
-            SameTiles(map_a.tiles, map_b.tiles);
+            map_a.tiles == map_b.tiles;
     }
 
     BranchingPlay::BranchingPlay(const Map &level) : engine_objects(WithMouse(mouse))
