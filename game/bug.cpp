@@ -17,7 +17,7 @@ namespace
 
     constexpr int frame_size = 24;
     constexpr int walk_cycle_ticks = 40; // Two frames of half the cycle each.
-    constexpr float death_fade_steps = 20;
+    constexpr float bug_death_fade_steps = 20;
 
     // The sheet's column for a heading: right, down, left, and up for any other.
     [[nodiscard]] int FrameColumn(ivec2 heading)
@@ -129,6 +129,6 @@ void Bug::Render(Renderer::Data *queue, ivec2 camera) const
     const ivec2 frame = AtlasImages::Global().bug.pos + ivec2(FrameColumn(dir), row) * frame_size;
     const ivec2 centre = pos * tile_size + tile_size / 2 + dir * step - camera;
     // A dead bug fades out over its last steps.
-    const float alpha = std::clamp(1 - float(age) / death_fade_steps, 0.0f, 1.0f);
+    const float alpha = std::clamp(1 - float(age) / bug_death_fade_steps, 0.0f, 1.0f);
     Renderer::Quad(queue).Pos(centre.to<float>()).Size(fvec2(frame_size)).Center().Tex(frame.to<float>(), fvec2(frame_size)).Alpha(alpha);
 }

@@ -7,7 +7,7 @@
 
 namespace
 {
-    constexpr float death_fade_steps = 30;
+    constexpr float worm_death_fade_steps = 30;
 
     // The cells of the worm sheet, in cells of 12 × 12 pixels.
     constexpr ivec2 horizontal_cell(0, 0), vertical_cell(1, 0);
@@ -54,7 +54,7 @@ namespace
 void Worm::Render(Renderer::Data *queue, ivec2 camera) const
 {
     // A dead worm fades out over its first death steps.
-    const float alpha = std::max(0.0f, 1 - float(death_timer) / death_fade_steps);
+    const float alpha = std::max(0.0f, 1 - float(death_timer) / worm_death_fade_steps);
     if (alpha <= 0)
         return;
 

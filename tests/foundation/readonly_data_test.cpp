@@ -17,7 +17,7 @@
 
 namespace
 {
-    std::string Bytes(const Stream::ReadOnlyData &data)
+    std::string TextOf(const Stream::ReadOnlyData &data)
     {
         return std::string(reinterpret_cast<const char *>(data.Begin()), data.Size());
     }
@@ -39,7 +39,7 @@ TEST(ReadOnlyData, ReadsWholeFilesFollowedByNul)
         ASSERT_FALSE(data.IsNull());
         EXPECT_EQ(data.Name(), path);
         EXPECT_EQ(data.Size(), contents.size());
-        EXPECT_EQ(Bytes(data), contents);
+        EXPECT_EQ(TextOf(data), contents);
         EXPECT_EQ(*data.End(), 0);
         // Already terminated: neither call makes a copy.
         const std::uint8_t *begin = data.Begin();
@@ -49,8 +49,8 @@ TEST(ReadOnlyData, ReadsWholeFilesFollowedByNul)
 
     // The constructors from a name read the file the same way.
     std::string path = dir.Write("n\xC3\xA4me.txt", "text").string();
-    EXPECT_EQ(Bytes(Stream::ReadOnlyData(path)), "text");
-    EXPECT_EQ(Bytes(Stream::ReadOnlyData(path.c_str())), "text");
+    EXPECT_EQ(TextOf(Stream::ReadOnlyData(path)), "text");
+    EXPECT_EQ(TextOf(Stream::ReadOnlyData(path.c_str())), "text");
 }
 
 TEST(ReadOnlyData, FileErrors)
@@ -85,7 +85,7 @@ TEST(ReadOnlyData, MemoryReferencesAndTerminatedCopies)
 
     auto copied = shared.NulTerminatedCopy();
     EXPECT_NE(static_cast<const void *>(copied.Begin()), text);
-    EXPECT_EQ(Bytes(copied), "0123");
+    EXPECT_EQ(TextOf(copied), "0123");
     EXPECT_EQ(*copied.End(), 0);
 
     auto empty = Stream::ReadOnlyData::MemReference(text, text);

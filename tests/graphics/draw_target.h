@@ -10,17 +10,10 @@
 #include "graphics/frame_buffer.h"
 #include "graphics/texture.h"
 #include "tests/support/gl_context.h"
+#include "tests/support/rgba.h"
 
 namespace TestSupport
 {
-    inline std::uint32_t Rgba(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a)
-    {
-        const std::uint8_t bytes[4] = {r, g, b, a};
-        std::uint32_t ret;
-        std::memcpy(&ret, bytes, 4);
-        return ret;
-    }
-
     inline std::string PixelText(std::uint32_t pixel)
     {
         std::uint8_t bytes[4];

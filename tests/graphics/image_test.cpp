@@ -8,17 +8,12 @@
 #include "graphics/image.h"
 #include "tests/support/child_process.h"
 #include "tests/support/error_message.h"
+#include "tests/support/rgba.h"
 #include "tests/support/temp_dir.h"
 
 namespace
 {
-    std::uint32_t Rgba(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a)
-    {
-        const std::uint8_t bytes[4] = {r, g, b, a};
-        std::uint32_t ret;
-        std::memcpy(&ret, bytes, 4);
-        return ret;
-    }
+    using TestSupport::Rgba;
 
     std::string BigEndian32(std::uint32_t value)
     {

@@ -13,21 +13,17 @@
 
 #include "graphics/texture_atlas.h"
 #include "tests/support/error_message.h"
+#include "tests/support/rgba.h"
 #include "tests/support/temp_dir.h"
 
 namespace
 {
     namespace fs = std::filesystem;
 
-    std::uint32_t Rgba(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a)
-    {
-        const std::uint8_t bytes[4] = {r, g, b, a};
-        std::uint32_t ret;
-        std::memcpy(&ret, bytes, 4);
-        return ret;
-    }
+    using TestSupport::Rgba;
 
-    const std::uint32_t red = Rgba(255, 0, 0, 255), green = Rgba(0, 255, 0, 255), blue = Rgba(0, 0, 255, 128);
+    const std::uint32_t opaque_red = Rgba(255, 0, 0, 255), opaque_green = Rgba(0, 255, 0, 255);
+    const std::uint32_t translucent_blue = Rgba(0, 0, 255, 128);
     // Put into the saved picture where no image lies: seen after a load, gone after a rebuild.
     const std::uint32_t marker = Rgba(1, 2, 3, 4);
 
@@ -74,7 +70,7 @@ namespace
         // Builds the files, marks the saved picture, and gives the sources time 1000 and the files time 2000.
         void BuildMarkedFiles()
         {
-            WriteImage("a.png", {3, 2}, red);
+            WriteImage("a.png", {3, 2}, opaque_red);
             (void)Make();
             Graphics::Image saved{Stream::ReadOnlyData(image_path)};
             saved.pixels.back() = marker;
@@ -98,9 +94,9 @@ namespace
 
 TEST_F(TextureAtlasTest, RebuildPacksEveryImageAndWritesBothFiles)
 {
-    WriteImage("b.png", {3, 2}, red);
-    WriteImage("tiles/a.png", {2, 2}, green);
-    WriteImage("font_storage.png", {4, 5}, blue);
+    WriteImage("b.png", {3, 2}, opaque_red);
+    WriteImage("tiles/a.png", {2, 2}, opaque_green);
+    WriteImage("font_storage.png", {4, 5}, translucent_blue);
 
     Graphics::TextureAtlas atlas = Make();
 
@@ -119,7 +115,7 @@ TEST_F(TextureAtlasTest, RebuildPacksEveryImageAndWritesBothFiles)
     int covered = 0;
     for (const auto &[key, rect] : desc.images)
     {
-        std::uint32_t color = key == "b.png" ? red : key == "tiles/a.png" ? green : blue;
+        std::uint32_t color = key == "b.png" ? opaque_red : key == "tiles/a.png" ? opaque_green : translucent_blue;
         for (int y = 0; y < rect.size.y; y++)
             for (int x = 0; x < rect.size.x; x++)
                 EXPECT_EQ(PixelAt(image, rect.pos + ivec2(x, y)), color) << key;
@@ -165,8 +161,8 @@ TEST_F(TextureAtlasTest, EmptySourceFolder)
 
 TEST_F(TextureAtlasTest, GapsAndFit)
 {
-    WriteImage("a.png", {4, 4}, red);
-    WriteImage("b.png", {4, 4}, green);
+    WriteImage("a.png", {4, 4}, opaque_red);
+    WriteImage("b.png", {4, 4}, opaque_green);
     // Without gaps the two touch and fill the picture; with them there is no room.
     Graphics::TextureAtlas touching = Make({8, 4}, false);
     EXPECT_EQ(std::count(touching.GetImage().pixels.begin(), touching.GetImage().pixels.end(), 0u), 0);
@@ -176,12 +172,12 @@ TEST_F(TextureAtlasTest, GapsAndFit)
     EXPECT_EQ(TestSupport::ErrorMessageOf([&]{(void)Make({8, 4}, true);}),
         "Unable to fit texture atlas for `" + source + "` into a 8x4 texture.");
 
-    WriteImage("wide.png", {1025, 1}, red);
+    WriteImage("wide.png", {1025, 1}, opaque_red);
     EXPECT_EQ(TestSupport::ErrorMessageOf([&]{(void)Make({1024, 1024}, true);}),
         "Unable to fit texture atlas for `" + source + "` into a 1024x1024 texture.");
     // A picture wider than the decoder takes is refused while the sources are read, before anything is packed.
     fs::remove(fs::path(source) / "wide.png");
-    WriteImage("huge.png", {65535, 1}, red);
+    WriteImage("huge.png", {65535, 1}, opaque_red);
     EXPECT_EQ(TestSupport::ErrorMessageOf([&]{(void)Make({32, 32}, true);}),
         "Unable to parse image: " + (fs::path(source) / "huge.png").string());
 }
@@ -318,7 +314,7 @@ TEST_F(TextureAtlasTest, WithoutASourceFolderOnlyLoads)
 
 TEST_F(TextureAtlasTest, Errors)
 {
-    WriteImage("a.png", {3, 2}, red);
+    WriteImage("a.png", {3, 2}, opaque_red);
     std::string text = dir.Write("images/readme.txt", "not a picture").string();
     EXPECT_EQ(ErrorOfMaking(), "Unable to parse image: " + text);
     fs::remove(text);

@@ -40,7 +40,7 @@ namespace
         }
     };
 
-    class Loop : public Program::DefaultBasicState
+    class TimedState : public Program::DefaultBasicState
     {
       public:
         std::optional<Program::TickStabilizer> stabilizer;
@@ -109,7 +109,7 @@ TEST_F(FrameLoop, TickStabilizer)
     })
     {
         SCOPED_TRACE(c.name);
-        Loop loop;
+        TimedState loop;
         loop.stabilizer.emplace();
         ASSERT_EQ(loop.stabilizer->tick_length, tick);
         loop.stabilizer->balance = c.initial_balance;
@@ -138,7 +138,7 @@ TEST_F(FrameLoop, TickStabilizer)
 
 TEST_F(FrameLoop, WithoutStabilizerOrCapEveryFrameRunsOneTickAndReadsNoClock)
 {
-    Loop loop;
+    TimedState loop;
     for (int i = 0; i < 3; i++)
         EXPECT_TRUE(loop.RunFrame());
     EXPECT_EQ(loop.ticks, 3);
@@ -175,7 +175,7 @@ TEST_F(FrameLoop, FrameRateCap)
         SCOPED_TRACE(c.name);
         clock = ControlledClock();
         clock.read_step = 1;
-        Loop loop;
+        TimedState loop;
         loop.clock = &clock;
         loop.frame_rate_cap = c.cap;
         loop.busy_wait_margin = c.margin;
@@ -196,7 +196,7 @@ TEST_F(FrameLoop, FrameRateCap)
 
 TEST_F(FrameLoop, NestedCallsDoNothing)
 {
-    Loop loop;
+    TimedState loop;
     bool nested_frame_result = false;
     int renders_seen_inside = -1;
     loop.on_tick = [&]
@@ -217,7 +217,7 @@ TEST_F(FrameLoop, NestedCallsDoNothing)
 
 TEST_F(FrameLoop, ExceptionLeavesRunWithTheFlagsCleared)
 {
-    Loop loop;
+    TimedState loop;
     loop.on_tick = [&]
     {
         if (loop.ticks == 2)
@@ -243,7 +243,7 @@ TEST_F(FrameLoop, ExceptionLeavesRunWithTheFlagsCleared)
 TEST(FrameLoopOnSystemClock, CapPacesFrames)
 {
     // Only a lower bound: waiting can make frames late on a busy machine, never early.
-    Loop loop;
+    TimedState loop;
     loop.frame_rate_cap = 60;
     auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < 4; i++)

@@ -15,13 +15,14 @@
 
 #include "graphics/image.h"
 #include "tests/support/child_process.h"
+#include "tests/support/repository.h"
 #include "tests/support/temp_dir.h"
 
 namespace
 {
     namespace fs = std::filesystem;
 
-    const fs::path repository = DELVINGER_SOURCE_DIR;
+    using TestSupport::repository;
 
     // The platform of the tests, and no leak check: the OpenGL driver, unloaded at exit, leaves leaks that no
     // suppression can name. The tests of the engine objects check our own leaks.

@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include "tests/support/child_process.h"
+#include "tests/support/repository.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/x_server.h"
 
@@ -27,7 +28,7 @@ namespace
     using namespace std::chrono_literals;
     using Clock = std::chrono::steady_clock;
 
-    const fs::path repository = DELVINGER_SOURCE_DIR;
+    using TestSupport::repository;
 
     // The processor time, user and system, that all threads of a running process have used so far.
     std::chrono::duration<double> ProcessorTime(pid_t pid)
@@ -47,7 +48,7 @@ namespace
     }
 
     // Whether a screenshot shows some of the menu's green title.
-    bool ShowsTheMenu(const std::string &screenshot)
+    bool ShowsTheMenuTitle(const std::string &screenshot)
     {
         int green = 0;
         for (std::size_t i = 0; i + 2 < screenshot.size(); i += 3)
@@ -73,7 +74,7 @@ TEST(PlayedGame, TheIdleMenuPacesItsFramesWhenVsyncIsRefused)
 
     // The start-up, which may build the atlas, is over once the menu shows.
     const Clock::time_point deadline = Clock::now() + 90s;
-    while (!ShowsTheMenu(x.Screenshot()))
+    while (!ShowsTheMenuTitle(x.Screenshot()))
     {
         ASSERT_LT(Clock::now(), deadline) << "the menu did not show: " << game.Err();
         std::this_thread::sleep_for(200ms);

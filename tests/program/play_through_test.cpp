@@ -8,6 +8,7 @@
 #include "graphics/image.h"
 #include "tests/game/level_json.h"
 #include "tests/support/child_process.h"
+#include "tests/support/repository.h"
 #include "tests/support/temp_dir.h"
 
 namespace
@@ -26,7 +27,7 @@ namespace
 
 TEST(PlayThrough, NewGameTwoLevelsAndTheClosingScreenEndWithStatusZeroAndTheProgressSaved)
 {
-    const fs::path repository = DELVINGER_SOURCE_DIR;
+    using TestSupport::repository;
     TestSupport::TempDir dir;
     fs::create_directories(dir.Path() / "assets");
     for (const char *asset : {"Murkle15.ttf", "theme.ogg"})

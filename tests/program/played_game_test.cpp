@@ -25,6 +25,7 @@
 #include "graphics/image.h"
 #include "levelcheck/solution.h"
 #include "tests/support/child_process.h"
+#include "tests/support/repository.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/x_server.h"
 
@@ -34,7 +35,7 @@ namespace
     using namespace std::chrono_literals;
     using Clock = std::chrono::steady_clock;
 
-    const fs::path repository = DELVINGER_SOURCE_DIR;
+    using TestSupport::repository;
     // Three times the logical screen: whole-number scaling keeps every logical pixel's colour, and the game's window
     // (twice the logical screen) is smaller.
     const ivec2 screen_size(1440, 810);
