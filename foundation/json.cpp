@@ -428,7 +428,12 @@ namespace Json
 
     Object::Object(std::initializer_list<value_type> members) : Object(std::vector<value_type>(members)) {}
 
-    bool operator==(const Object &, const Object &) = default;
+    // Written out rather than defaulted: clang (16 and older) crashes synthesising a defaulted comparison through the
+    // members' pairs, whose values hold objects in turn.
+    bool operator==(const Object &a, const Object &b)
+    {
+        return a.members == b.members;
+    }
 
     Object::const_iterator Object::find(std::string_view key) const
     {

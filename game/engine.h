@@ -8,7 +8,7 @@ struct Mouse;
 
 namespace Graphics
 {
-    class Font;
+    struct Font;
     class TextureAtlas;
 }
 
