@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "game/button.h"
+#include "interface/keys.h"
 #include "tests/game/player_hand.h"
 
 using Creatures::Played;
@@ -14,7 +15,7 @@ namespace
     struct Buttons : PlayerHand::Fixture
     {
         Engine::ScopedObjects objects{{.mouse = &mouse}};
-        const Interface::InputButton key = 30;
+        const Interface::InputButton key = Interface::Keys::digit_1;
         const ivec2 corner = ivec2(100, 50); // Of a button; buttons are 20 pixels square here.
 
         static Played ClickAt(ivec2 pos) {return {"click", pos.to<float>(), 1.0f, false};}

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "interface/input_table.h"
+#include "interface/keys.h"
 #include "interface/mouse.h"
 #include "tests/support/error_message.h"
 
@@ -18,7 +19,7 @@ namespace
         return std::string(KeyPressed(button) ? "p" : "-") + (KeyReleased(button) ? "r" : "-") + (KeyDown(button) ? "d" : "-");
     }
 
-    constexpr InputButton space = 44;
+    constexpr InputButton space = Interface::Keys::space;
 }
 
 TEST(InputTable, KeysReadTheTableTickByTick)

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "game/level_files.h"
+#include "tests/support/repository.h"
 
 class InRepositoryRoot : public testing::Test
 {
@@ -15,7 +16,7 @@ class InRepositoryRoot : public testing::Test
 
     void SetUp() override
     {
-        std::filesystem::current_path(DELVINGER_SOURCE_DIR);
+        std::filesystem::current_path(TestSupport::repository);
         ForgetLevelCount();
     }
     void TearDown() override
