@@ -2,14 +2,14 @@
 
 #include <cerrno>
 #include <charconv>
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <optional>
 #include <system_error>
+#include <utility>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -55,26 +55,94 @@ namespace
         return Str(path, ".tmp", pid, "-", number);
     }
 
-    // The process id in the name of a temporary of a save of `file_name`, or none when it is no such name.
-    [[nodiscard]] std::optional<pid_t> TemporaryOwner(const std::string &entry, const std::string &file_name)
+    // Whether `entry` is the name of a temporary of a save of `file_name`: the file's name, ".tmp", a process id, "-"
+    // and a number.
+    [[nodiscard]] bool IsTemporaryName(const std::string &entry, const std::string &file_name)
     {
         const std::string prefix = file_name + ".tmp";
         if (!entry.starts_with(prefix))
-            return std::nullopt;
+            return false;
         const char *first = entry.data() + prefix.size(), *last = entry.data() + entry.size();
         pid_t pid = 0;
         auto [pid_end, pid_error] = std::from_chars(first, last, pid);
         if (pid_error != std::errc() || pid <= 0 || pid_end == last || *pid_end != '-')
-            return std::nullopt;
+            return false;
         unsigned number = 0;
         auto [number_end, number_error] = std::from_chars(pid_end + 1, last, number);
-        if (number_error != std::errc() || number_end != last)
-            return std::nullopt;
-        return pid;
+        return number_error == std::errc() && number_end == last;
+    }
+
+    // An open file, closed when this goes; closing drops its lock.
+    class Descriptor
+    {
+        int fd = -1;
+
+      public:
+        explicit Descriptor(int fd) : fd(fd) {}
+        Descriptor(Descriptor &&other) noexcept : fd(std::exchange(other.fd, -1)) {}
+        Descriptor &operator=(Descriptor &&) = delete;
+        ~Descriptor()
+        {
+            if (fd >= 0)
+                close(fd);
+        }
+
+        [[nodiscard]] int Get() const {return fd;}
+        [[nodiscard]] bool IsOpen() const {return fd >= 0;}
+    };
+
+    // A save holds an exclusive `flock` on its temporary from just after creating it until after the rename (or the
+    // removal, when it fails). Such a lock belongs to the open file description, not to a process id, so it tells a
+    // live save from a dead one whatever the pid namespaces: two games in different namespaces (sandboxes,
+    // containers) sharing a folder each see the other's process id as gone, or as their own.
+    //
+    // The two races, and why neither loses a live save:
+    // - A cleaner may open a temporary that its save has just created and not yet locked, lock it and remove it.
+    //   So the save, once it holds the lock, checks that the path still names its file; if not, it lets that file
+    //   go (it never removes a path it does not hold locked) and starts over with a new name. Once the check passes,
+    //   nothing can take the file: a cleaner only removes what it holds locked.
+    // - A cleaner may lock a file that another cleaner already removed, or that its save has renamed over the saved
+    //   file, while a new temporary was created under the same name. So a cleaner removes the path only while it
+    //   names the very file it holds locked; the name can't change in between, since no one else removes or renames
+    //   a temporary without holding its lock.
+
+    // Takes the lock of `fd` if no one holds it; true once it is held. A file system that offers no locks at all
+    // (an error other than "held") counts as locked: there no cleaner can take the lock either, so none removes it.
+    [[nodiscard]] bool LockAtOnce(int fd)
+    {
+        return flock(fd, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK;
+    }
+
+    // Whether `path` still names the file open as `fd` (a temporary that a cleaner removed has no link left).
+    [[nodiscard]] bool StillNamedBy(int fd, const std::string &path)
+    {
+        struct stat opened{}, named{};
+        return fstat(fd, &opened) == 0 && lstat(path.c_str(), &named) == 0 && opened.st_nlink > 0 &&
+            opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
+    }
+
+    // Opens `path` only to take its lock, for reading or else for writing, whichever the permissions allow (a file
+    // opened for neither can't be locked); never through a symbolic link, and without waiting, should it be a FIFO.
+    [[nodiscard]] int OpenToLock(const std::string &path)
+    {
+        constexpr int flags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+        const int fd = open(path.c_str(), O_RDONLY | flags);
+        return fd < 0 && errno == EACCES ? open(path.c_str(), O_WRONLY | flags) : fd;
+    }
+
+    // Removes the temporary `path` if no save holds it locked: one that a killed save left behind, by any process.
+    // One that can't be opened is kept: a cleaner that can't tell never removes.
+    void RemoveIfUnused(const std::string &path)
+    {
+        const Descriptor file(OpenToLock(path));
+        struct stat info{};
+        if (file.IsOpen() && fstat(file.Get(), &info) == 0 && S_ISREG(info.st_mode) &&
+            flock(file.Get(), LOCK_EX | LOCK_NB) == 0 && StillNamedBy(file.Get(), path))
+            unlink(path.c_str());
     }
 
     // Removes the temporaries that saves of `path` left behind when their process was killed in the middle; those
-    // of processes that still run may be in use.
+    // that a save holds locked are in use.
     void RemoveStaleTemporaries(const std::filesystem::path &path)
     {
         const std::string folder = path.has_parent_path() ? path.parent_path().string() : ".";
@@ -82,24 +150,29 @@ namespace
         bool ok = false;
         for (const std::string &entry : Filesystem::ListDirectory(folder, &ok))
         {
-            std::optional<pid_t> owner = TemporaryOwner(entry, file_name);
-            if (owner && kill(*owner, 0) != 0 && errno == ESRCH)
-                unlink((std::filesystem::path(folder) / entry).c_str());
+            if (IsTemporaryName(entry, file_name))
+                RemoveIfUnused((std::filesystem::path(folder) / entry).string());
         }
     }
 
-    // Creates a file beside `path` that no one else uses, with `mode`; -1 when none can be made.
-    int CreateTemporary(const std::string &path, mode_t mode, std::string &temporary)
+    // Creates a file beside `path` that no one else uses, with `mode`, and locks it; not open when none can be made.
+    // The process id in the name keeps the names of saves in one pid namespace apart, and creating it only when
+    // no file has the name keeps apart those of namespaces whose processes have the same id.
+    Descriptor CreateTemporary(const std::string &path, mode_t mode, std::string &temporary)
     {
         constexpr int attempts = 100;
         for (int i = 0; i < attempts; i++)
         {
             temporary = TemporaryName(path, getpid(), i);
-            int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-            if (fd >= 0 || errno != EEXIST)
-                return fd;
+            Descriptor file(open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
+            if (!file.IsOpen() && errno != EEXIST)
+                return file;
+            if (file.IsOpen() && LockAtOnce(file.Get()) && StillNamedBy(file.Get(), temporary))
+                return file;
+            // The name was taken, or a cleaner took the file before the lock and removes it (or has): another name.
         }
-        return -1;
+        errno = EEXIST;
+        return Descriptor(-1);
     }
 
     Failure WriteAll(int fd, std::string_view contents)
@@ -138,9 +211,13 @@ namespace
 
         RemoveStaleTemporaries(followed);
         std::string temporary;
-        int fd = CreateTemporary(path, exists ? old.st_mode & 07777 : 0666, temporary);
-        if (fd < 0)
+        // Closed at the end, as closing drops the lock that keeps cleaners away: it must last until the file has
+        // taken the old one's place or is gone. Once renamed, the file is the saved one, so a failure to close can't
+        // undo the save; and the flush has already reported any failure to write.
+        const Descriptor file = CreateTemporary(path, exists ? old.st_mode & 07777 : 0666, temporary);
+        if (!file.IsOpen())
             return SystemFailure("Unable to create a temporary file");
+        const int fd = file.Get();
 
         Failure failure = WriteAll(fd, contents);
         // The new file must be complete on the disk before it takes the old one's place.
@@ -148,8 +225,6 @@ namespace
             failure = SystemFailure("Unable to give the new file the old one's permissions");
         if (failure.empty() && fsync(fd) != 0)
             failure = SystemFailure("Unable to flush the new file to the disk");
-        if (close(fd) != 0 && failure.empty())
-            failure = SystemFailure("Unable to close the new file");
         if (failure.empty() && std::rename(temporary.c_str(), path.c_str()) != 0)
             failure = SystemFailure("Unable to rename the new file over the old one");
         if (!failure.empty())

@@ -1,10 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <csignal>
 #include <filesystem>
+#include <latch>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -41,6 +48,56 @@ namespace
         waitpid(child, nullptr, 0);
         return child;
     }
+
+    // Who holds the lock of a temporary, as the save that made it does until the save ends.
+    enum class LockHolder {this_process, another_process};
+
+    // The temporary of a save in progress, here or in a game whose process the test can't see (as in another pid
+    // namespace): locked through an open file description of its own, in this process or in a child, until this goes
+    // (the child is killed then, as a game in the middle of a save may be).
+    class LockedTemporary
+    {
+        int fd = -1;       // Holding the lock here.
+        pid_t holder = -1; // Holding it in a child.
+
+      public:
+        LockedTemporary(const std::filesystem::path &path, LockHolder by)
+        {
+            if (by == LockHolder::this_process)
+            {
+                fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+                EXPECT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0) << path;
+                return;
+            }
+            int locked[2];
+            EXPECT_EQ(pipe(locked), 0);
+            holder = fork();
+            if (holder == 0)
+            {
+                const char answer = flock(open(path.c_str(), O_RDONLY), LOCK_EX | LOCK_NB) == 0 ? 'y' : 'n';
+                if (write(locked[1], &answer, 1) == 1)
+                    pause();
+                _exit(0);
+            }
+            close(locked[1]);
+            char answer = 0;
+            EXPECT_EQ(read(locked[0], &answer, 1), 1);
+            close(locked[0]);
+            EXPECT_EQ(answer, 'y') << path;
+        }
+        LockedTemporary(const LockedTemporary &) = delete;
+        LockedTemporary &operator=(const LockedTemporary &) = delete;
+        ~LockedTemporary()
+        {
+            if (fd >= 0)
+                close(fd);
+            if (holder > 0)
+            {
+                kill(holder, SIGKILL);
+                waitpid(holder, nullptr, 0);
+            }
+        }
+    };
 }
 
 TEST(ReplaceFile, WritesANewFileAndReplacesAnOldOneKeepingItsPermissions)
@@ -180,8 +237,6 @@ TEST(ReplaceFile, TemporariesOfKilledSavesGoAtTheNextSave)
     const std::string ended = std::to_string(EndedProcessId());
     const std::string running = std::to_string(getppid());
     std::vector<std::string> kept = {
-        "saved.txt.tmp" + running + "-0",              // Of a process that runs: maybe in use.
-        "saved.txt.tmp" + std::to_string(getpid()) + "-5",
         "other.txt.tmp" + ended + "-0",                // Of another file.
         "saved.txt.tmp" + ended,                       // Not of the form.
         "saved.txt.tmp" + ended + "-0.bak",
@@ -190,7 +245,10 @@ TEST(ReplaceFile, TemporariesOfKilledSavesGoAtTheNextSave)
         "saved.txt.tmp0-0",
         "saved.txt",
     };
-    const std::vector<std::string> stale = {"saved.txt.tmp" + ended + "-0", "saved.txt.tmp" + ended + "-17"};
+    // No save holds them locked, whatever process id their name has: one that names a running process, even this
+    // one, was left by an earlier process of that id (in a sandbox, each game is process 1).
+    const std::vector<std::string> stale = {"saved.txt.tmp" + ended + "-0", "saved.txt.tmp" + ended + "-17",
+        "saved.txt.tmp" + running + "-0", "saved.txt.tmp" + std::to_string(getpid()) + "-5", "saved.txt.tmp1-0"};
     for (const std::string &name : kept)
         dir.Write(name, "left");
     for (const std::string &name : stale)
@@ -212,4 +270,69 @@ TEST(ReplaceFile, TemporariesOfKilledSavesGoAtTheNextSave)
     dir.Write("sub/real.txt.tmp" + ended + "-0", "{level=");
     ReplaceFile((dir.Path() / "link.txt").string(), "new");
     EXPECT_EQ(FolderEntries(dir.Path() / "sub"), std::vector<std::string>{"real.txt"});
+}
+
+TEST(ReplaceFile, TemporariesOfSavesInProgressStayWhateverProcessIdTheirNameHas)
+{
+    // Games in other pid namespaces (sandboxes, containers) sharing the folder, saving the same file: their
+    // process ids name no process here, or another one, or this very one.
+    TestSupport::TempDir dir;
+    const std::string path = dir.Write("saved.txt", "old").string();
+    const std::string ended = std::to_string(EndedProcessId());
+    const std::vector<std::pair<std::string, LockHolder>> in_progress = {
+        {"saved.txt.tmp" + ended + "-0", LockHolder::another_process},
+        {"saved.txt.tmp" + ended + "-1", LockHolder::this_process},
+        {"saved.txt.tmp1-0", LockHolder::another_process},
+        // The name this save would take first: it takes another.
+        {"saved.txt.tmp" + std::to_string(getpid()) + "-0", LockHolder::this_process},
+    };
+    std::vector<std::string> entries = {"saved.txt"};
+    {
+        std::vector<std::unique_ptr<LockedTemporary>> locks;
+        for (const auto &[name, holder] : in_progress)
+        {
+            dir.Write(name, "{level=");
+            locks.push_back(std::make_unique<LockedTemporary>(dir.Path() / name, holder));
+            entries.push_back(name);
+        }
+        ReplaceFile(path, "new");
+        EXPECT_EQ(TestSupport::ReadWholeFile(path), "new");
+        std::sort(entries.begin(), entries.end());
+        EXPECT_EQ(FolderEntries(dir.Path()), entries);
+        for (const auto &[name, holder] : in_progress)
+            EXPECT_EQ(TestSupport::ReadWholeFile(dir.Path() / name), "{level=") << name;
+    }
+
+    // Their saves ended without renaming them, as when killed: the next save removes them.
+    ReplaceFile(path, "newer");
+    EXPECT_EQ(TestSupport::ReadWholeFile(path), "newer");
+    EXPECT_EQ(FolderEntries(dir.Path()), std::vector<std::string>{"saved.txt"});
+}
+
+TEST(ReplaceFile, SavesAtTheSameTimeKeepEachOthersTemporary)
+{
+    // Each save removes the temporaries that no save holds locked before it makes its own: a save that did not
+    // hold its temporary locked until the rename would now and then lose it to the other, and fail.
+    TestSupport::TempDir dir;
+    const std::string path = (dir.Path() / "saved.txt").string();
+    constexpr int saves_each = 1000;
+    std::atomic<int> failures = 0;
+    std::latch both_ready(2);
+    auto save = [&](const std::string &text)
+    {
+        both_ready.arrive_and_wait();
+        for (int i = 0; i < saves_each; i++)
+        {
+            bool ok = true;
+            ReplaceFile(path, text, &ok);
+            failures += !ok;
+        }
+    };
+    std::thread other(save, "other");
+    save("this");
+    other.join();
+    EXPECT_EQ(failures, 0);
+    const std::string saved = TestSupport::ReadWholeFile(path);
+    EXPECT_TRUE(saved == "this" || saved == "other") << saved;
+    EXPECT_EQ(FolderEntries(dir.Path()), std::vector<std::string>{"saved.txt"});
 }
