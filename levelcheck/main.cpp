@@ -9,13 +9,14 @@
 // and prints each as a solution file; --processes shares the search out to N processes. Each is a fresh run of
 // level-check with `--share K/N LEVEL_FILE`, which searches the K-th share only and prints its findings as text for
 // the first process (levelcheck/search.h), without the level's report or picture. A share that cannot start, fails
-// or is killed makes the search fail.
+// or is killed makes the search fail, and the others are ended. No share outlives the first process, however it ends.
 // Exit status: 0 when the level loads (and the solution wins it, and the search finds no shortcut), 1 when the level
 // or the solution can't be read or the picture can't be drawn, 2 when the solution does not win, 3 when the search
-// finds a shortcut.
+// finds a shortcut. Interrupted by SIGINT (Ctrl+C) or SIGTERM, it ends its shares, prints "Interrupted by signal 15
+// (Terminated)." or the like on the error stream and ends by that signal, which a shell shows as the status 128 + the
+// signal's number: 130 for SIGINT, 143 for SIGTERM (levelcheck/interruption.h).
 #include <charconv>
 #include <cstdlib>
-#include <unistd.h>
 #include <exception>
 #include <filesystem>
 #include <iostream>
@@ -30,10 +31,12 @@
 #include "game/level_files.h"
 #include "game/map.h"
 #include "levelcheck/child_processes.h"
+#include "levelcheck/interruption.h"
 #include "levelcheck/level_picture.h"
 #include "levelcheck/replay.h"
 #include "levelcheck/search.h"
 #include "levelcheck/solution.h"
+#include "levelcheck/temporary_folder.h"
 #include "program/tick_rate.h"
 
 namespace
@@ -95,8 +98,18 @@ namespace
         ~WorkingDirectory() {fs::current_path(previous); ForgetLevelCount();}
     };
 
-    // A file in the game's level folder loads as the game loads it. Any other file is copied into a level folder of
-    // its own under its number (or as level 1), so that the loader and its messages are the game's.
+    // `text` with every `from` replaced by `to`.
+    [[nodiscard]] std::string ReplaceAll(std::string text, const std::string &from, const std::string &to)
+    {
+        for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+            text.replace(at, from.size(), to);
+        return text;
+    }
+
+    // A file in the game's level folder loads as the game loads it. Any other file is linked into a level folder of
+    // its own under its number (or as level 1), in a fresh temporary folder, so that the loader is the game's. The
+    // loader's messages name the file in backquotes as it reads it, as `assets/levels/1.json`: those name the given
+    // file instead.
     [[nodiscard]] Map LoadLevelFile(const std::string &path_text)
     {
         const fs::path path = fs::absolute(path_text);
@@ -108,12 +121,21 @@ namespace
             Error("There is no level file `", path_text, "`.");
 
         const int index = number.value_or(1) - 1;
-        fs::path folder = fs::temp_directory_path() / fmt::format("level-check-{}", ::getpid());
-        fs::create_directories(folder / "assets/levels");
-        struct Remove {fs::path folder; ~Remove() {std::error_code ignored; fs::remove_all(folder, ignored);}} remove{folder};
-        fs::copy_file(path, folder / LevelFilePath(index));
-        WorkingDirectory inside(folder);
-        return Map(index);
+        const std::string link = LevelFilePath(index);
+        // An interruption waits until the temporary folder is gone again.
+        const LevelCheck::DeferredInterruption deferred;
+        const LevelCheck::TemporaryFolder folder("level-check-");
+        fs::create_directories((folder.Path() / link).parent_path());
+        fs::create_symlink(path, folder.Path() / link);
+        WorkingDirectory inside(folder.Path());
+        try
+        {
+            return Map(index);
+        }
+        catch (const std::exception &e)
+        {
+            Error(ReplaceAll(e.what(), "`" + link + "`", "`" + path_text + "`"));
+        }
     }
 
     [[nodiscard]] std::string DirectionName(ivec2 direction)
@@ -194,6 +216,10 @@ int main(int argc, char **argv)
         std::cerr << usage;
         return 1;
     }
+    // From here on an interruption ends the search processes and is told apart from every other end; a share leaves
+    // the telling to the first process.
+    const bool quiet_interruption = share.has_value();
+    LevelCheck::HandleInterruptions(quiet_interruption, LevelCheck::EndRunningChildProcesses);
     const std::string level_path = args[0];
     const std::optional<std::string> solution_path = args.size() > 1 ? std::optional(args[1]) : std::nullopt;
 
@@ -233,6 +259,8 @@ int main(int argc, char **argv)
         }
         if (!search)
             return 0;
+        // The report stands when the search is interrupted.
+        std::cout.flush();
         const LevelCheck::SearchReport report = processes > 1 ? SearchInProcesses(level_path, processes) : LevelCheck::SearchShortcuts(level, bounds);
         PrintSearch(report);
         return report.shortcuts.empty() ? 0 : 3;

@@ -1,5 +1,5 @@
 // Child processes that share out a search: every child's output comes back in order, and a child that does not end
-// well fails the whole, never passing for one that found nothing.
+// well fails the whole, never passing for one that found nothing, and ends the others.
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -43,8 +43,12 @@ TEST(ChildProcesses, AChildThatDoesNotEndWellFailsTheWhole)
         {{"printf found", "kill -KILL $$"}, "The search process 2 of 2 ended by signal 9 (Killed)."},
         {{"kill -SEGV $$", "exit 0", "exit 0"}, "The search process 1 of 3 ended by signal 11 (Segmentation fault)."},
         {{"printf found", "printf 'half of it'; exit 1"}, "The search process 2 of 2 failed with status 1."},
-        // The first failure names the child; the others are still waited for.
-        {{"exit 3", "exit 4"}, "The search process 1 of 2 failed with status 3."},
+        // Not a report that it found nothing: SIGTERM is a signal like any other.
+        {{"kill -TERM $$", "exit 0"}, "The search process 1 of 2 ended by signal 15 (Terminated)."},
+        // The first failure to come names the child, whichever it is; the others, no use any more, are ended rather
+        // than waited for (else these would not end for a long time).
+        {{"exit 3", "exec sleep 1000"}, "The search process 1 of 2 failed with status 3."},
+        {{"exec sleep 1000", "exit 3"}, "The search process 2 of 2 failed with status 3."},
     })
     {
         try

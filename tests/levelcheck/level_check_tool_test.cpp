@@ -1,11 +1,23 @@
 // The level-check tool, run as a designer runs it: from a folder holding the game's assets.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <set>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <fmt/format.h>
 
@@ -25,6 +37,117 @@ namespace
         "  charges: [1] dirt 1, [2] bait 0, [3] reverse 0, [4] destroy 0\n"
         "  hint arrows: none\n"
         "  picture: 7.png\n";
+
+    // A limit that only guards against a hang.
+    constexpr std::chrono::seconds hang_limit(TestSupport::default_child_timeout_seconds);
+
+    // Waits until `state` holds, up to the limit; whether it holds.
+    [[nodiscard]] bool WaitFor(const std::function<bool()> &state)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + hang_limit;
+        for (; !state(); std::this_thread::sleep_for(std::chrono::milliseconds(20)))
+        {
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+        }
+        return true;
+    }
+
+    // A process as /proc/<pid>/stat tells it.
+    struct ProcessStat
+    {
+        char state = 0; // 'Z' once it has ended and waits to be reaped.
+        pid_t parent = 0;
+        unsigned long long processor_ticks = 0; // Its processor time, in clock ticks.
+        unsigned long long start = 0; // After the system's start, in clock ticks: tells it from a later one of its id.
+    };
+
+    // Empty when there is no such process.
+    [[nodiscard]] std::optional<ProcessStat> ReadProcessStat(pid_t pid)
+    {
+        const std::string text = TestSupport::ReadWholeFile(fmt::format("/proc/{}/stat", pid));
+        // The fields after the command's name, which is in brackets and may hold spaces and brackets itself.
+        const std::size_t name_end = text.rfind(')');
+        if (name_end == std::string::npos)
+            return std::nullopt;
+        std::istringstream stream(text.substr(name_end + 1));
+        std::vector<std::string> fields;
+        for (std::string field; stream >> field;)
+            fields.push_back(field);
+        // proc(5) numbers them from 1, with the id and the name as the first two.
+        auto field = [&fields](std::size_t number) {return number - 3 < fields.size() ? fields[number - 3] : std::string("0");};
+        return ProcessStat{.state = field(3)[0], .parent = std::stoi(field(4)),
+            .processor_ticks = std::stoull(field(14)) + std::stoull(field(15)), .start = std::stoull(field(22))};
+    }
+
+    // A search process, started with `--share K/N`.
+    struct ShareProcess
+    {
+        int number = 0; // K.
+        pid_t pid = 0;
+        unsigned long long start = 0;
+    };
+
+    // The search processes that the tool `tool` runs, in the order of their shares.
+    [[nodiscard]] std::vector<ShareProcess> SharesOf(pid_t tool)
+    {
+        std::vector<ShareProcess> shares;
+        for (const std::filesystem::directory_entry &entry : std::filesystem::directory_iterator("/proc"))
+        {
+            const std::string name = entry.path().filename().string();
+            if (name.find_first_not_of("0123456789") != std::string::npos)
+                continue;
+            const pid_t pid = std::stoi(name);
+            const std::optional<ProcessStat> stat = ReadProcessStat(pid);
+            if (!stat || stat->parent != tool)
+                continue;
+            // The arguments, each ended by a zero; a child not yet replaced by the program has the tool's own.
+            const std::string arguments = TestSupport::ReadWholeFile(entry.path() / "cmdline");
+            const std::string share_option = std::string("--share") + '\0';
+            if (const std::size_t at = arguments.find(share_option); at != std::string::npos)
+                shares.push_back({.number = std::atoi(arguments.c_str() + at + share_option.size()), .pid = pid, .start = stat->start});
+        }
+        std::sort(shares.begin(), shares.end(), [](const ShareProcess &a, const ShareProcess &b) {return a.number < b.number;});
+        return shares;
+    }
+
+    // Whether it still runs: it has not ended, as an ended one waiting to be reaped has.
+    [[nodiscard]] bool StillRuns(const ShareProcess &share)
+    {
+        const std::optional<ProcessStat> stat = ReadProcessStat(share.pid);
+        return stat && stat->start == share.start && stat->state != 'Z' && stat->state != 'X';
+    }
+
+    [[nodiscard]] bool NoneRuns(const std::vector<ShareProcess> &shares)
+    {
+        return std::none_of(shares.begin(), shares.end(), StillRuns);
+    }
+
+    // Kills the search processes still running when a test ends, so that a failed one leaves none behind, and waits
+    // for those that have become this process's own (`AdoptedOrphans`).
+    struct LeftOverShares
+    {
+        const std::vector<ShareProcess> &shares;
+        ~LeftOverShares()
+        {
+            for (const ShareProcess &share : shares)
+            {
+                if (StillRuns(share))
+                    kill(share.pid, SIGKILL);
+                waitpid(share.pid, nullptr, 0);
+            }
+        }
+    };
+
+    // For its lifetime, the children of this process's children that outlive their parent become this process's own,
+    // so that it can wait for their ends; and a process that ends its children and waits for them leaves none to it.
+    struct AdoptedOrphans
+    {
+        AdoptedOrphans() {prctl(PR_SET_CHILD_SUBREAPER, 1);}
+        AdoptedOrphans(const AdoptedOrphans &) = delete;
+        AdoptedOrphans &operator=(const AdoptedOrphans &) = delete;
+        ~AdoptedOrphans() {prctl(PR_SET_CHILD_SUBREAPER, 0);}
+    };
 
     struct LevelCheckTool : testing::Test
     {
@@ -46,9 +169,28 @@ namespace
         }
 
         // Without the leak check: the OpenGL driver, unloaded at exit, leaves leaks that no suppression can name.
-        TestSupport::ChildResult Run(const std::vector<std::string> &args) const
+        const std::string sanitizer_options = "ASAN_OPTIONS=halt_on_error=1:detect_leaks=0";
+
+        // `env` as `TestSupport::RunProgram` takes it.
+        TestSupport::ChildResult Run(const std::vector<std::string> &args, const std::vector<std::string> &env = {}) const
         {
-            return TestSupport::RunProgram(DELVINGER_LEVEL_CHECK, args, {"ASAN_OPTIONS=halt_on_error=1:detect_leaks=0"}, {.working_directory = dir.Path().string()});
+            std::vector<std::string> all_env = {sanitizer_options};
+            all_env.insert(all_env.end(), env.begin(), env.end());
+            return TestSupport::RunProgram(DELVINGER_LEVEL_CHECK, args, all_env, {.working_directory = dir.Path().string()});
+        }
+
+        // The tool running in the background, its output streams in "tool.out" and "tool.err".
+        [[nodiscard]] std::unique_ptr<TestSupport::RunningProgram> Start(const std::vector<std::string> &args) const
+        {
+            return std::make_unique<TestSupport::RunningProgram>(DELVINGER_LEVEL_CHECK, args, std::vector{sanitizer_options}, dir.Path() / "tool", dir.Path().string());
+        }
+
+        // Waits until the tool runs `count` search processes, or has ended.
+        [[nodiscard]] static std::vector<ShareProcess> WaitForShares(TestSupport::RunningProgram &tool, std::size_t count)
+        {
+            std::vector<ShareProcess> shares;
+            (void)WaitFor([&] {shares = SharesOf(tool.Pid()); return shares.size() == count || tool.Ended();});
+            return shares;
         }
 
         // A level file drawn as text: '.' empty, ':' dirt, '#' wall, 'x' spikes, 'S' the worm's start (heading right) and
@@ -93,6 +235,42 @@ TEST_F(LevelCheckTool, ReportsWhatALevelHolds)
     EXPECT_EQ(result.out, "drafts" + level_7_report.substr(level_7_report.find("/7.json")));
 }
 
+TEST_F(LevelCheckTool, ANameWithALeadingZeroIsNoLevelNumber)
+{
+    // The game's level 7 is 7.json: 07.json beside it is a file of its own, here level 22's, and loads as level 1, as
+    // any name that is not a level's does, inside the level folder and out.
+    CopyLevel(7, "assets/levels");
+    const std::string level_22 = TestSupport::ReadWholeFile(DELVINGER_SOURCE_DIR "/assets/levels/22.json");
+    for (const std::string path : {"assets/levels/07.json", "drafts/07.json"})
+    {
+        dir.Write(path, level_22);
+        const TestSupport::ChildResult result = Run({path});
+        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(result.out.substr(0, result.out.find('\n') + 1), path + ": level 1, 38 x 16 cells\n");
+    }
+}
+
+TEST_F(LevelCheckTool, UsesATemporaryFolderOfItsOwnOnly)
+{
+    // A level outside the game's level folder is loaded through a temporary folder, in the TMPDIR given here.
+    CopyLevel(7, "drafts");
+    const TestSupport::TempDir temp;
+    // A folder left by someone else, named as the tool once named its own after its process id: the shell's, which
+    // the tool keeps as it replaces the shell.
+    const std::string script = "left=\"$TMPDIR/level-check-$$/assets/levels\" && mkdir -p \"$left\" && echo left > \"$left/7.json\" && exec \"$0\" drafts/7.json";
+    const TestSupport::ChildResult result = TestSupport::RunProgram("/bin/sh", {"-c", script, DELVINGER_LEVEL_CHECK},
+        {sanitizer_options, "TMPDIR=" + temp.Path().string()}, {.working_directory = dir.Path().string()});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, "drafts" + level_7_report.substr(level_7_report.find("/7.json")));
+
+    // That folder is as it was, and the tool's own is gone.
+    std::vector<std::filesystem::path> left;
+    for (const std::filesystem::directory_entry &entry : std::filesystem::directory_iterator(temp.Path()))
+        left.push_back(entry.path());
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(TestSupport::ReadWholeFile(left[0] / "assets/levels/7.json"), "left\n");
+}
+
 TEST_F(LevelCheckTool, DrawsTheLevelAndReplaysASolution)
 {
     CopyLevel(7, "assets/levels");
@@ -122,18 +300,32 @@ TEST_F(LevelCheckTool, DrawsTheLevelAndReplaysASolution)
 
 TEST_F(LevelCheckTool, PassesTheLoadersErrorsOnVerbatim)
 {
-    dir.Write("assets/levels/1.json", R"({"layers":[]})");
-    TestSupport::ChildResult result = Run({"assets/levels/1.json"});
-    EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.out, "");
-    EXPECT_EQ(result.err, "While loading map #1:\nLayer `mid` is missing.\n");
+    // Refused unread, as the loader refuses a file over 1 MiB.
+    const std::string too_large(1048577, ' ');
+    struct LoaderCase
+    {
+        std::string path;
+        std::string contents;
+        std::string err;
+    };
+    for (const LoaderCase &c : std::vector<LoaderCase>{
+        {"assets/levels/1.json", R"({"layers":[]})", "While loading map #1:\nLayer `mid` is missing.\n"},
+        {"draft.json", R"({"layers":[{"name":"mid","type":"tilelayer","width":1,"height":1,"data":[9]}]})",
+            "While loading map #1:\nTile index 9 at position [0,0] is out of range.\n"},
+        // The loader names the file it reads: outside the level folder, the tool's own stand-in for the given file,
+        // which the message names instead.
+        {"assets/levels/2.json", too_large, "While loading map #2:\nThe file `assets/levels/2.json` has 1048577 bytes, but a level file can have at most 1048576.\n"},
+        {"drafts/big.json", too_large, "While loading map #1:\nThe file `drafts/big.json` has 1048577 bytes, but a level file can have at most 1048576.\n"},
+    })
+    {
+        dir.Write(c.path, c.contents);
+        const TestSupport::ChildResult loaded = Run({c.path});
+        EXPECT_EQ(loaded.status, 1) << c.path;
+        EXPECT_EQ(loaded.out, "") << c.path;
+        EXPECT_EQ(loaded.err, c.err);
+    }
 
-    dir.Write("draft.json", R"({"layers":[{"name":"mid","type":"tilelayer","width":1,"height":1,"data":[9]}]})");
-    result = Run({"draft.json"});
-    EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.err, "While loading map #1:\nTile index 9 at position [0,0] is out of range.\n");
-
-    result = Run({"missing.json"});
+    TestSupport::ChildResult result = Run({"missing.json"});
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.err, "There is no level file `missing.json`.\n");
 
@@ -205,4 +397,89 @@ TEST_F(LevelCheckTool, SearchesForShortcutsAndPrintsThemAsSolutions)
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_NE(result.out.find("forks.solution: won at tick "), std::string::npos) << result.out;
     EXPECT_NE(result.out.find("  no shortcut found\n"), std::string::npos) << result.out;
+}
+
+TEST_F(LevelCheckTool, NoSearchProcessOutlivesAnInterruptedSearch)
+{
+    // A level that gives three uses: its search takes minutes under the sanitizers.
+    CopyLevel(22, "assets/levels");
+    const AdoptedOrphans adopted;
+    struct InterruptionCase
+    {
+        int signal;
+        std::string err;
+        bool tool_ends_shares; // And waits for their ends before its own. Else they end by themselves.
+    };
+    for (const InterruptionCase &c : {InterruptionCase{SIGTERM, "Interrupted by signal 15 (Terminated).\n", true}, InterruptionCase{SIGKILL, "", false}})
+    {
+        const std::unique_ptr<TestSupport::RunningProgram> tool = Start({"--search", "--processes", "2", "assets/levels/22.json"});
+        const std::vector<ShareProcess> shares = WaitForShares(*tool, 2);
+        const LeftOverShares left_over{shares};
+        ASSERT_EQ(shares.size(), 2u) << tool->Err();
+        tool->Signal(c.signal);
+        const std::optional<TestSupport::ProgramEnd> end = tool->WaitForEnd(hang_limit);
+        ASSERT_TRUE(end);
+        // Never a status, least of all 0 (no shortcut) or 3 (a shortcut).
+        EXPECT_FALSE(end->exited) << end->status;
+        EXPECT_EQ(end->signal, c.signal);
+        EXPECT_EQ(tool->Err(), c.err);
+        // Ended and waited for by the tool, a share never comes to this process; else it does, and ends.
+        if (c.tool_ends_shares)
+        {
+            for (const ShareProcess &share : shares)
+                EXPECT_EQ(waitpid(share.pid, nullptr, WNOHANG), -1) << share.number;
+        }
+        else
+        {
+            std::set<pid_t> running;
+            for (const ShareProcess &share : shares)
+                running.insert(share.pid);
+            EXPECT_TRUE(WaitFor([&] {
+                std::erase_if(running, [](pid_t pid) {return waitpid(pid, nullptr, WNOHANG) == pid;});
+                return running.empty();
+            })) << running.size() << " still running";
+        }
+    }
+}
+
+TEST_F(LevelCheckTool, ASearchProcessKilledOnItsOwnIsNamedWithItsSignal)
+{
+    CopyLevel(22, "assets/levels");
+    const std::unique_ptr<TestSupport::RunningProgram> tool = Start({"--search", "--processes", "2", "assets/levels/22.json"});
+    const std::vector<ShareProcess> shares = WaitForShares(*tool, 2);
+    const LeftOverShares left_over{shares};
+    ASSERT_EQ(shares.size(), 2u) << tool->Err();
+    // Once it has used half a second of processor time, the share is in its search: its start takes a fraction of
+    // that. Earlier in its start, SIGTERM would meet the game's handler, installed before `main`, which exits with 0.
+    const ShareProcess &second = shares[1];
+    ASSERT_TRUE(WaitFor([&] {
+        const std::optional<ProcessStat> stat = ReadProcessStat(second.pid);
+        return !stat || stat->processor_ticks >= unsigned(sysconf(_SC_CLK_TCK)) / 2;
+    }));
+    ASSERT_EQ(kill(second.pid, SIGTERM), 0);
+    const std::optional<TestSupport::ProgramEnd> end = tool->WaitForEnd(hang_limit);
+    ASSERT_TRUE(end);
+    EXPECT_TRUE(end->exited);
+    EXPECT_EQ(end->status, 1);
+    EXPECT_EQ(tool->Err(), "The search process 2 of 2 ended by signal 15 (Terminated).\n");
+    // The other share, no use any more, was ended.
+    EXPECT_TRUE(NoneRuns(shares));
+}
+
+TEST_F(LevelCheckTool, AnInterruptedSearchInOneProcessSaysSo)
+{
+    CopyLevel(22, "assets/levels");
+    const std::unique_ptr<TestSupport::RunningProgram> tool = Start({"--search", "assets/levels/22.json"});
+    // The level's report is out before the search starts, and stays.
+    const std::string report_start = "assets/levels/22.json: level 22, 38 x 16 cells\n";
+    const std::string report_end = "  picture: 22.png\n";
+    ASSERT_TRUE(WaitFor([&] {return tool->Out().ends_with(report_end) || tool->Ended();}));
+    tool->Signal(SIGINT);
+    const std::optional<TestSupport::ProgramEnd> end = tool->WaitForEnd(hang_limit);
+    ASSERT_TRUE(end);
+    EXPECT_FALSE(end->exited) << end->status;
+    EXPECT_EQ(end->signal, SIGINT);
+    EXPECT_EQ(tool->Err(), "Interrupted by signal 2 (Interrupt).\n");
+    EXPECT_TRUE(tool->Out().starts_with(report_start)) << tool->Out();
+    EXPECT_TRUE(tool->Out().ends_with(report_end)) << tool->Out();
 }
