@@ -161,6 +161,19 @@ namespace
         "####x####",
         "#########",
     };
+
+    // Two falls put the worm's steps one bug step from the bug's as it comes up the shaft; a pause moves them apart.
+    const std::vector<std::string> bug_up_the_shaft = {
+        "###################",
+        "S.................#",
+        "###...............#",
+        "###...............#",
+        "######............#",
+        "######............E",
+        "#########v#########",
+        "#########.#########",
+        "###################",
+    };
 }
 
 TEST_F(Search, FindsEverySingleUseThatWins)
@@ -237,19 +250,7 @@ TEST_F(Search, LettingGoCountsWhenTheLevelGivesUses)
 
 TEST_F(Search, FindsPausesThatShiftTheBugsAgainstTheWorm)
 {
-    // Two falls put the worm's steps one bug step from the bug's as it comes up the shaft; a pause moves them apart.
-    const std::vector<std::string> rows = {
-        "###################",
-        "S.................#",
-        "###...............#",
-        "###...............#",
-        "######............#",
-        "######............E",
-        "#########v#########",
-        "#########.#########",
-        "###################",
-    };
-    const Map level = Level(rows, {.reverse = 1}, 2);
+    const Map level = Level(bug_up_the_shaft, {.reverse = 1}, 2);
     const SearchReport report = LevelCheck::SearchShortcuts(level, {});
     EXPECT_EQ(report.runs, (std::vector<std::string>{"died at tick 204 at normal speed", "died at tick 408 at slow speed"}));
     const Shortcut *pause = Find(report, "a one-step pause");
@@ -294,3 +295,60 @@ TEST_F(Search, NamesTheCutOfTheWormByItsSegment)
     ExpectEveryShortcutWins(level, report);
 }
 
+TEST_F(Search, TriesPausesUpToTheLastTick)
+{
+    // The last tick is tried too: the first pause that wins is at tick 2, found when the search is bounded there and
+    // not when it is bounded a tick before.
+    const Map level = Level(bug_up_the_shaft, {.reverse = 1}, 2);
+    const SearchReport report = LevelCheck::SearchShortcuts(level, {.last_tick = 2});
+    ASSERT_EQ(report.shortcuts.size(), 1u);
+    EXPECT_EQ(report.shortcuts[0].summary, "a one-step pause");
+    EXPECT_EQ(LevelCheck::TickRanges(report.shortcuts[0].ticks), "2");
+    ExpectEveryShortcutWins(level, report);
+    EXPECT_TRUE(LevelCheck::SearchShortcuts(level, {.last_tick = 1}).shortcuts.empty());
+}
+
+TEST_F(Search, TriesTheLastInnerRowAndColumn)
+{
+    // The worm's way runs along the map's last inner row into spikes in its last inner column, just before the exit:
+    // clearing them, on the inner cell beside the border below and to the right, is the one use that wins.
+    const std::vector<std::string> rows = {
+        "#######",
+        "S..####",
+        "##.####",
+        "##...xE",
+        "#######",
+    };
+    const Map level = Level(rows, {.destroy = 2});
+    const SearchReport report = LevelCheck::SearchShortcuts(level, {});
+    ASSERT_EQ(report.shortcuts.size(), 1u);
+    EXPECT_EQ(report.shortcuts[0].summary, "[4] on [5,3]");
+    // At any tick until the worm reaches them.
+    EXPECT_EQ(LevelCheck::TickRanges(report.shortcuts[0].ticks), "0-152");
+    ExpectEveryShortcutWins(level, report);
+}
+
+TEST_F(Search, TellsApartUsesThatLeaveDifferentTiles)
+{
+    // At the fork dirt above and spikes below tie, so bait anywhere above the worm's row turns it up to the exit; the
+    // only open cells there are the corridor of a bug that walks into spikes, eating the bait on its way. Bait on a
+    // cell wins only from the tick the bug has left it: made a tick earlier, the use goes on alike but for the bait
+    // the bug ate, and so loses.
+    const std::vector<std::string> rows = {
+        "###########",
+        "#x.....<###",
+        "########ddE",
+        "S........##",
+        "########x##",
+        "###########",
+    };
+    const Map level = Level(rows, {.bait = 2});
+    const SearchReport report = LevelCheck::SearchShortcuts(level, {});
+    std::vector<std::string> found;
+    for (const Shortcut &shortcut : report.shortcuts)
+        found.push_back(fmt::format("{} at {}", shortcut.summary, LevelCheck::TickRanges(shortcut.ticks)));
+    // The bug leaves a cell every 24 ticks; the worm chooses its way at the fork in tick 200.
+    EXPECT_EQ(found, (std::vector<std::string>{"[2] on [7,1] at 10-199", "[2] on [6,1] at 34-199", "[2] on [5,1] at 58-199",
+        "[2] on [4,1] at 82-199", "[2] on [3,1] at 106-199", "[2] on [2,1] at 130-199"}));
+    ExpectEveryShortcutWins(level, report);
+}
