@@ -10,11 +10,17 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
+#include "audio/buffer.h"
+#include "audio/context.h"
 #include "audio/playing_sources.h"
+#include "audio/sound.h"
+#include "audio/source.h"
 #include "foundation/reflection.h"
+#include "foundation/str.h"
 #include "game/engine_startup.h"
 #include "game/logical_screen.h"
 #include "graphics/binding_cache.h"
@@ -27,6 +33,35 @@ namespace
     namespace fs = std::filesystem;
 
     const std::string repository_assets = DELVINGER_SOURCE_DIR "/assets";
+
+    // An image or a glyph in the atlas picture, named for the failure messages.
+    struct AtlasRectangle
+    {
+        ivec2 pos;
+        ivec2 size;
+        std::string name;
+
+        friend std::ostream &operator<<(std::ostream &stream, const AtlasRectangle &rect)
+        {
+            return stream << rect.name << " (" << rect.size << " at " << rect.pos << ")";
+        }
+    };
+
+    [[nodiscard]] bool Within(const AtlasRectangle &inner, const Graphics::TextureAtlas::ImageDesc &room)
+    {
+        return inner.pos.x >= room.pos.x && inner.pos.y >= room.pos.y &&
+            inner.pos.x + inner.size.x <= room.pos.x + room.size.x && inner.pos.y + inner.size.y <= room.pos.y + room.size.y;
+    }
+
+    // At least one free pixel between them, diagonal neighbours included. A rectangle without area (the space's
+    // glyph) has no pixels to bleed.
+    [[nodiscard]] bool ApartByAPixel(const AtlasRectangle &a, const AtlasRectangle &b)
+    {
+        if (a.size.x * a.size.y == 0 || b.size.x * b.size.y == 0)
+            return true;
+        return a.pos.x + a.size.x < b.pos.x || b.pos.x + b.size.x < a.pos.x ||
+            a.pos.y + a.size.y < b.pos.y || b.pos.y + b.size.y < a.pos.y;
+    }
 
     // The pixels of the logical screen's `size` block at `pos` (from its top-left corner), top row first.
     std::vector<std::uint32_t> Block(const Graphics::Image &screen, ivec2 pos, ivec2 size)
@@ -44,6 +79,9 @@ TEST(EngineStartup, BuildsWhatTheGameDrawsWithAndProvidesItWhileItLives)
     TestSupport::TempDir cache;
     // A new context has nothing bound, whatever an earlier one in this process had.
     Graphics::BindingCache::Current() = {};
+    // The sound outlives the engine's objects, as the game's sound table does; its name goes with the device.
+    std::optional<Audio::Buffer> sound;
+    std::optional<bool> released_within_context; // Set when the playing source is deleted.
     {
         EngineStartup engine({.assets = repository_assets, .atlas_cache = cache.Path().string()});
 
@@ -115,13 +153,65 @@ TEST(EngineStartup, BuildsWhatTheGameDrawsWithAndProvidesItWhileItLives)
         EXPECT_GT(opaque_texels, 10);
         EXPECT_EQ(Block(screen, off + logical_screen_half, bug.size), drawn);
 
-        // Sources still playing when the objects go are released while the audio context lives.
-        GlobalPlayingSources().push_back(std::make_shared<Audio::Source>());
+        // Sources still playing when the objects go are released while the audio context lives: after it, OpenAL
+        // could no longer delete them.
+        Audio::Sound silence;
+        silence.pcm.assign(2205, 0x80);
+        silence.sample_rate = 22050;
+        sound.emplace(silence);
+        auto release = [&](Audio::Source *source)
+        {
+            released_within_context = Audio::Context::Exists();
+            delete source;
+        };
+        const std::shared_ptr<Audio::Source> &playing = GlobalPlayingSources().emplace_back(new Audio::Source(*sound), release);
+        playing->SetLooping(true);
+        playing->Play();
+        ASSERT_TRUE(playing->IsActive());
     }
     EXPECT_TRUE(GlobalPlayingSources().empty());
+    EXPECT_EQ(released_within_context, std::optional(true));
     EXPECT_FALSE(Interface::Window::Exists());
     EXPECT_FALSE(Audio::Context::Exists());
     EXPECT_THROW((void)Engine::GetRenderer(), std::runtime_error);
+}
+
+TEST(EngineStartup, EveryGlyphOfTheGameLiesInTheFontsRoomAndNoRectangleTouchesAnother)
+{
+    TestSupport::TempDir cache; // Packed anew, as at a first start.
+    Graphics::BindingCache::Current() = {};
+    EngineStartup engine({.assets = repository_assets, .atlas_cache = cache.Path().string()});
+
+    // Level messages use every printable character; the stand-in is drawn for any other.
+    std::vector<AtlasRectangle> glyph_rectangles;
+    for (std::uint32_t code = ' '; code <= '~'; code++)
+    {
+        const auto found = engine.font.glyphs.find(code);
+        ASSERT_NE(found, engine.font.glyphs.end()) << "no glyph for '" << char(code) << "'";
+        glyph_rectangles.push_back({.pos = found->second.texture_pos, .size = found->second.size, .name = Str("glyph '", char(code), "'")});
+    }
+    const Graphics::Font::Glyph &stand_in = engine.font.default_glyph;
+    EXPECT_GT(stand_in.size.x * stand_in.size.y, 0);
+    glyph_rectangles.push_back({.pos = stand_in.texture_pos, .size = stand_in.size, .name = "the stand-in glyph"});
+    const Graphics::TextureAtlas::ImageDesc &storage = engine.atlas.Get("font_storage.png");
+    for (const AtlasRectangle &glyph : glyph_rectangles)
+        EXPECT_TRUE(Within(glyph, storage)) << glyph << " outside the font's room";
+
+    // A quad drawn at a fractional position may sample a texel just past its edge: that must be a clear one, not a
+    // neighbour's.
+    auto expect_apart = [](const std::vector<AtlasRectangle> &rectangles)
+    {
+        for (std::size_t i = 0; i < rectangles.size(); i++)
+        {
+            for (std::size_t j = i + 1; j < rectangles.size(); j++)
+                EXPECT_TRUE(ApartByAPixel(rectangles[i], rectangles[j])) << rectangles[i] << " and " << rectangles[j];
+        }
+    };
+    std::vector<AtlasRectangle> image_rectangles;
+    for (const auto &[name, image] : engine.atlas.GetDesc().images)
+        image_rectangles.push_back({.pos = image.pos, .size = image.size, .name = name});
+    expect_apart(image_rectangles);
+    expect_apart(glyph_rectangles);
 }
 
 TEST(EngineStartup, AFailingStepRaisesItsErrorWithTheStepsBeforeItUndone)

@@ -56,6 +56,8 @@ TEST(VisibleDisplay, OnlyAnUnaskedFallbackToADriverThatShowsNothingIsRefused)
             .error = "No display to show the game on: SDL found none (DISPLAY is not set, WAYLAND_DISPLAY is not set" + how_to_run},
         {.name = "an empty request and a display that does not run", .driver = "", .display = ":99",
             .error = "No display to show the game on: SDL found none (DISPLAY is `:99`, WAYLAND_DISPLAY is not set" + how_to_run},
+        {.name = "a display variable set empty", .driver = {}, .display = "",
+            .error = "No display to show the game on: SDL found none (DISPLAY is not set, WAYLAND_DISPLAY is not set" + how_to_run},
         {.name = "the offscreen driver asked for", .driver = "offscreen", .display = {}, .error = "(no error)"},
     };
     for (const Case &c : cases)

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "audio/playing_sources.h"
 #include "audio/sound.h"
 #include "foundation/reflection.h"
+#include "foundation/str.h"
 #include "graphics/adaptive_viewport.h"
 #include "graphics/binding_cache.h"
 #include "graphics/dummy_vertex_array.h"
@@ -207,6 +209,35 @@ TEST_F(Loop, TheFrameRateIsCappedUnlessVsyncIsKnownToBeOn)
 
     EXPECT_EQ(program.GetBusyWaitMargin(), 1);
     EXPECT_EQ(program.GetTickStabilizer()->tick_count, 0u);
+}
+
+TEST(LoopPacing, WithoutAWindowTheFrameRateIsCapped)
+{
+    // Nothing paces the swaps of a window that is gone: an uncapped loop would keep a core busy.
+    Mouse mouse;
+    std::optional<ProgramState> program;
+    {
+        Interface::Window window{"DELVINGER", ivec2(960, 540), FullscreenMode::windowed, TestSupport::ProgramWindowSettings()};
+        Graphics::BindingCache::Current() = {};
+        Graphics::DummyVertexArray vertex_array;
+        Graphics::ShaderConfig shader_config{150};
+        Graphics::AdaptiveViewport viewport{shader_config, ivec2(480, 270)};
+        program.emplace(viewport, mouse);
+        ASSERT_EQ(program->GetFrameRateCap(), 0);
+    }
+    // The program state still refers to the viewport, gone with its window; the cap reads neither.
+    ASSERT_FALSE(Interface::Window::Exists());
+    EXPECT_EQ(program->GetFrameRateCap(), 60);
+}
+
+TEST(LoopPacing, AdaptiveVsyncObtainedLeavesThePacingToTheDisplay)
+{
+    // No driver here grants adaptive vsync: the helper stands in for one that does.
+    TestSupport::ChildResult result = TestSupport::RunScenario("adaptive_vsync_granted");
+    EXPECT_TRUE(result.exited);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, Str("swap mode ", int(VSync::adaptive), ", frame rate cap 0\n"));
+    EXPECT_EQ(result.err, "");
 }
 
 TEST_F(Loop, EveryTickReleasesTheSoundsThatHaveFinished)
