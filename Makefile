@@ -1,5 +1,6 @@
 # `make run` installs what is missing, builds the game optimised in its own folder and starts it from here, where it
 # finds its assets and keeps the player's progress.
+# `make level-check` installs what is missing and builds the level tool optimised beside the game, in build/release.
 # `make test` installs what is missing, builds everything with the sanitizers and runs every test.
 # `make bench` builds the benchmark program optimised, in its own folder, and runs it.
 # `make fuzz` builds the fuzzing harnesses with clang and libFuzzer and runs each for FUZZ_SECONDS
@@ -8,15 +9,20 @@ JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 FUZZ_HARNESSES ?=
 
-.PHONY: run test deps bench bench-deps fuzz fuzz-deps clean
+.PHONY: run level-check release-config test deps bench bench-deps fuzz fuzz-deps clean
 
 deps:
 	bash tools/install-deps.sh
 
-run: deps
+release-config: deps
 	cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DDELVINGER_TESTS=OFF
+
+run: release-config
 	cmake --build build/release -j $(JOBS) --target delvinger
 	build/release/delvinger
+
+level-check: release-config
+	cmake --build build/release -j $(JOBS) --target level_check
 
 test: deps
 	cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Debug -DDELVINGER_SANITIZE=ON
