@@ -10,21 +10,20 @@
 #include <memory>
 #include <optional>
 #include <set>
-#include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <sys/prctl.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <fmt/format.h>
 
 #include "foundation/readonly_data.h"
 #include "graphics/image.h"
 #include "tests/support/child_process.h"
+#include "tests/support/process_stat.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/wait_for.h"
 
 namespace
 {
@@ -44,40 +43,7 @@ namespace
     // Waits until `state` holds, up to the limit; whether it holds.
     [[nodiscard]] bool WaitFor(const std::function<bool()> &state)
     {
-        const auto deadline = std::chrono::steady_clock::now() + hang_limit;
-        for (; !state(); std::this_thread::sleep_for(std::chrono::milliseconds(20)))
-        {
-            if (std::chrono::steady_clock::now() > deadline)
-                return false;
-        }
-        return true;
-    }
-
-    // A process as /proc/<pid>/stat tells it.
-    struct ProcessStat
-    {
-        char state = 0; // 'Z' once it has ended and waits to be reaped.
-        pid_t parent = 0;
-        unsigned long long processor_ticks = 0; // Its processor time, in clock ticks.
-        unsigned long long start = 0; // After the system's start, in clock ticks: tells it from a later one of its id.
-    };
-
-    // Empty when there is no such process.
-    [[nodiscard]] std::optional<ProcessStat> ReadProcessStat(pid_t pid)
-    {
-        const std::string text = TestSupport::ReadWholeFile(fmt::format("/proc/{}/stat", pid));
-        // The fields after the command's name, which is in brackets and may hold spaces and brackets itself.
-        const std::size_t name_end = text.rfind(')');
-        if (name_end == std::string::npos)
-            return std::nullopt;
-        std::istringstream stream(text.substr(name_end + 1));
-        std::vector<std::string> fields;
-        for (std::string field; stream >> field;)
-            fields.push_back(field);
-        // proc(5) numbers them from 1, with the id and the name as the first two.
-        auto field = [&fields](std::size_t number) {return number - 3 < fields.size() ? fields[number - 3] : std::string("0");};
-        return ProcessStat{.state = field(3)[0], .parent = std::stoi(field(4)),
-            .processor_ticks = std::stoull(field(14)) + std::stoull(field(15)), .start = std::stoull(field(22))};
+        return TestSupport::WaitFor(state, hang_limit, std::chrono::milliseconds(20));
     }
 
     // A search process, started with `--share K/N`.
@@ -98,7 +64,7 @@ namespace
             if (name.find_first_not_of("0123456789") != std::string::npos)
                 continue;
             const pid_t pid = std::stoi(name);
-            const std::optional<ProcessStat> stat = ReadProcessStat(pid);
+            const std::optional<TestSupport::ProcessStat> stat = TestSupport::ReadProcessStat(pid);
             if (!stat || stat->parent != tool)
                 continue;
             // The arguments, each ended by a zero; a child not yet replaced by the program has the tool's own.
@@ -114,7 +80,7 @@ namespace
     // Whether it still runs: it has not ended, as an ended one waiting to be reaped has.
     [[nodiscard]] bool StillRuns(const ShareProcess &share)
     {
-        const std::optional<ProcessStat> stat = ReadProcessStat(share.pid);
+        const std::optional<TestSupport::ProcessStat> stat = TestSupport::ReadProcessStat(share.pid);
         return stat && stat->start == share.start && stat->state != 'Z' && stat->state != 'X';
     }
 
@@ -453,8 +419,8 @@ TEST_F(LevelCheckTool, ASearchProcessKilledOnItsOwnIsNamedWithItsSignal)
     // that. Earlier in its start, SIGTERM would meet the game's handler, installed before `main`, which exits with 0.
     const ShareProcess &second = shares[1];
     ASSERT_TRUE(WaitFor([&] {
-        const std::optional<ProcessStat> stat = ReadProcessStat(second.pid);
-        return !stat || stat->processor_ticks >= unsigned(sysconf(_SC_CLK_TCK)) / 2;
+        const std::optional<TestSupport::ProcessStat> stat = TestSupport::ReadProcessStat(second.pid);
+        return !stat || stat->processor_time >= std::chrono::milliseconds(500);
     }));
     ASSERT_EQ(kill(second.pid, SIGTERM), 0);
     const std::optional<TestSupport::ProgramEnd> end = tool->WaitForEnd(hang_limit);

@@ -10,14 +10,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include <unistd.h>
 
 #include "tests/support/child_process.h"
+#include "tests/support/process_stat.h"
 #include "tests/support/repository.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/x_server.h"
@@ -29,23 +28,6 @@ namespace
     using Clock = std::chrono::steady_clock;
 
     using TestSupport::repository;
-
-    // The processor time, user and system, that all threads of a running process have used so far.
-    std::chrono::duration<double> ProcessorTime(pid_t pid)
-    {
-        const std::string stat = TestSupport::ReadWholeFile("/proc/" + std::to_string(pid) + "/stat");
-        // The fields after the command name, which stands in parentheses and may hold blanks: the state is the
-        // third field, user time the 14th and system time the 15th, in clock ticks.
-        std::istringstream fields(stat.substr(stat.rfind(')') + 2));
-        std::string field;
-        double ticks = 0;
-        for (int i = 3; i <= 15 && fields >> field; i++)
-        {
-            if (i >= 14)
-                ticks += std::stod(field);
-        }
-        return std::chrono::duration<double>(ticks / double(sysconf(_SC_CLK_TCK)));
-    }
 
     // Whether a screenshot shows some of the menu's green title.
     bool ShowsTheMenuTitle(const std::string &screenshot)
@@ -87,10 +69,10 @@ TEST(PlayedGame, TheIdleMenuPacesItsFramesWhenVsyncIsRefused)
     std::vector<double> stretches;
     for (int stretch = 0; stretch < stretch_count; stretch++)
     {
-        const auto processor_before = ProcessorTime(game.Pid());
+        const auto processor_before = TestSupport::ReadProcessStat(game.Pid()).value().processor_time;
         const Clock::time_point wall_before = Clock::now();
         std::this_thread::sleep_for(2s);
-        const auto processor_after = ProcessorTime(game.Pid());
+        const auto processor_after = TestSupport::ReadProcessStat(game.Pid()).value().processor_time;
         const std::chrono::duration<double> wall = Clock::now() - wall_before;
         stretches.push_back((processor_after - processor_before) / wall);
     }

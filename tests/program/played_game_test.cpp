@@ -27,6 +27,7 @@
 #include "tests/support/child_process.h"
 #include "tests/support/repository.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/wait_for.h"
 #include "tests/support/x_server.h"
 
 namespace
@@ -212,14 +213,7 @@ namespace
 
     [[nodiscard]] bool WaitFor(const std::function<bool()> &condition, Clock::duration timeout)
     {
-        auto deadline = Clock::now() + timeout;
-        while (!condition())
-        {
-            if (Clock::now() > deadline)
-                return false;
-            std::this_thread::sleep_for(100ms);
-        }
-        return true;
+        return TestSupport::WaitFor(condition, timeout, 100ms);
     }
 
     // The loudest 16-bit sample that OpenAL's wave output holds between two of its sizes.
