@@ -23,20 +23,19 @@ namespace
 
     // Level numbers are 16-bit.
     constexpr unsigned largest_level_number = std::numeric_limits<std::uint16_t>::max();
+}
 
-    // The number of a level file's stem when it is written as `LevelFilePath` writes it: decimal digits without a
-    // leading zero, from 1 to the largest level number. Anything else (08, 010, 70000) names no level the game would
-    // load, so such a stray file is no reason to stop the game.
-    [[nodiscard]] std::optional<int> PlainLevelNumber(const std::string &stem)
-    {
-        if (stem.empty() || stem.front() == '0')
-            return std::nullopt;
-        unsigned number = 0;
-        auto [end, error] = std::from_chars(stem.data(), stem.data() + stem.size(), number);
-        if (error != std::errc() || end != stem.data() + stem.size() || number > largest_level_number)
-            return std::nullopt;
-        return int(number);
-    }
+std::optional<int> LevelNumber(const std::string &file_name)
+{
+    const std::filesystem::path path(file_name);
+    const std::string stem = path.stem().string();
+    if (path.extension() != ".json" || stem.empty() || stem.front() == '0')
+        return std::nullopt;
+    unsigned number = 0;
+    auto [end, error] = std::from_chars(stem.data(), stem.data() + stem.size(), number);
+    if (error != std::errc() || end != stem.data() + stem.size() || number > largest_level_number)
+        return std::nullopt;
+    return int(number);
 }
 
 std::string LevelFilePath(int index)
@@ -52,10 +51,7 @@ int CountLevels()
         int count = 0;
         for (const std::string &entry : Filesystem::ListDirectory(levels_folder))
         {
-            std::filesystem::path path(entry);
-            if (path.extension() != ".json")
-                continue;
-            if (std::optional<int> number = PlainLevelNumber(path.stem().string()))
+            if (std::optional<int> number = LevelNumber(entry))
                 count = std::max(count, *number);
         }
         cache = count;

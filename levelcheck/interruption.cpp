@@ -11,6 +11,8 @@
 
 #include <fmt/format.h>
 
+#include "foundation/crash_handlers.h"
+
 namespace LevelCheck
 {
     namespace
@@ -19,13 +21,13 @@ namespace LevelCheck
 
         // What the handler needs, all set before it is installed: it can make nothing itself (strsignal and the
         // formatting allocate, which is not async-signal-safe).
-        struct InterruptionLine
+        struct PreparedLine
         {
             char text[128] = {};
             std::size_t size = 0;
         };
-        InterruptionLine interruption_lines[std::size(interrupting_signals)];
-        bool quiet_handler = false;
+        PreparedLine interruption_lines[std::size(interrupting_signals)];
+        InterruptionLine handler_line = InterruptionLine::written;
         void (*handler_end_work)() noexcept = nullptr;
         pid_t main_thread = 0;
 
@@ -59,7 +61,7 @@ namespace LevelCheck
                 errno = saved_errno;
                 return;
             }
-            if (!quiet_handler)
+            if (handler_line == InterruptionLine::written)
             {
                 for (std::size_t i = 0; i < std::size(interrupting_signals); i++)
                 {
@@ -94,14 +96,17 @@ namespace LevelCheck
         }
     }
 
-    void HandleInterruptions(bool quiet, void (*end_work)() noexcept)
+    void HandleInterruptions(InterruptionLine line, void (*end_work)() noexcept)
     {
+        // Between the two installations the crash handlers' quiet end is in place: the signals wait it out.
+        const DeferredInterruption deferred;
+        InstallCrashHandlers(true);
         for (std::size_t i = 0; i < std::size(interrupting_signals); i++)
         {
             const std::string line = fmt::format("Interrupted by signal {} ({}).\n", interrupting_signals[i], strsignal(interrupting_signals[i]));
             interruption_lines[i].size = line.copy(interruption_lines[i].text, sizeof interruption_lines[i].text);
         }
-        quiet_handler = quiet;
+        handler_line = line;
         handler_end_work = end_work;
         main_thread = ThreadId();
 

@@ -12,10 +12,14 @@
 // or is killed makes the search fail, and the others are ended. No share outlives the first process, however it ends.
 // Exit status: 0 when the level loads (and the solution wins it, and the search finds no shortcut), 1 when the level
 // or the solution can't be read or the picture can't be drawn, 2 when the solution does not win, 3 when the search
-// finds a shortcut. Interrupted by SIGINT (Ctrl+C) or SIGTERM, it ends its shares, prints "Interrupted by signal 15
-// (Terminated)." or the like on the error stream and ends by that signal, which a shell shows as the status 128 + the
-// signal's number: 130 for SIGINT, 143 for SIGTERM (levelcheck/interruption.h).
+// finds a shortcut; and 1, with a message, when the report can't be written in full (a full disk, a closed pipe), since
+// the report is then lost. Interrupted by SIGINT (Ctrl+C) or SIGTERM at any moment of its run, it ends its shares,
+// prints "Interrupted by signal 15 (Terminated)." or the like on the error stream and ends by that signal, which a
+// shell shows as the status 128 + the signal's number: 130 for SIGINT, 143 for SIGTERM (levelcheck/interruption.h).
+#include <cerrno>
 #include <charconv>
+#include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
@@ -66,6 +70,58 @@ namespace
         return true;
     }
 
+    struct CommandLine
+    {
+        bool search = false;
+        int processes = 1;
+        std::optional<LevelCheck::SearchBounds::Share> share; // Only in a search process.
+        std::string level_path;
+        std::optional<std::string> solution_path;
+    };
+
+    // The command line, options first; empty when it is not one the usage allows.
+    [[nodiscard]] std::optional<CommandLine> ReadCommandLine(int argc, char **argv)
+    {
+        CommandLine ret;
+        const std::vector<std::string> words(argv + 1, argv + argc);
+        std::size_t first_file = 0;
+        for (; first_file < words.size() && words[first_file].starts_with("--"); first_file++)
+        {
+            LevelCheck::SearchBounds::Share share;
+            if (words[first_file] == "--search")
+                ret.search = true;
+            else if (words[first_file] == "--processes" && first_file + 1 < words.size() && ReadProcesses(words[first_file + 1], ret.processes))
+                first_file++;
+            else if (words[first_file] == "--share" && first_file + 1 < words.size() && ReadShare(words[first_file + 1], share))
+            {
+                ret.share = share;
+                first_file++;
+            }
+            else
+                return std::nullopt;
+        }
+        const std::vector<std::string> files(words.begin() + std::ptrdiff_t(first_file), words.end());
+        if (files.empty() || files.size() > 2 || (ret.share && (ret.search || files.size() > 1)))
+            return std::nullopt;
+        ret.level_path = files[0];
+        if (files.size() > 1)
+            ret.solution_path = files[1];
+        return ret;
+    }
+
+    // level-check's end on SIGINT and SIGTERM is in place before every other static initialiser of the program runs,
+    // among them the crash handlers' installers, which would end it quietly with status 0 (levelcheck/interruption.h).
+    // A signal before this has its default action, which ends the process by it as well. The C library passes the
+    // program's arguments to these functions too: a search process leaves the telling of an interruption to the
+    // first process.
+    [[gnu::constructor(101)]] void HandleInterruptionsFromTheStart(int argc, char **argv, char **)
+    {
+        const std::optional<CommandLine> command_line = ReadCommandLine(argc, argv);
+        const bool search_process = command_line && command_line->share;
+        LevelCheck::HandleInterruptions(search_process ? LevelCheck::InterruptionLine::left_out : LevelCheck::InterruptionLine::written,
+            LevelCheck::EndRunningChildProcesses);
+    }
+
     // The search shared out to `processes` runs of this program, each with its share of the uses.
     [[nodiscard]] LevelCheck::SearchReport SearchInProcesses(const std::string &level_path, int processes)
     {
@@ -77,14 +133,6 @@ namespace
 
     // Long enough for any level a player would sit through: five minutes.
     constexpr int replay_tick_limit = 5 * 60 * Program::ticks_per_second;
-
-    [[nodiscard]] std::optional<int> LevelNumber(const fs::path &path)
-    {
-        const std::string stem = path.stem().string();
-        if (path.extension() != ".json" || stem.empty() || stem.size() > 5 || stem[0] == '0' || stem.find_first_not_of("0123456789") != std::string::npos)
-            return std::nullopt;
-        return std::stoi(stem);
-    }
 
     // Makes `folder` the working directory for its lifetime, then goes back.
     class WorkingDirectory
@@ -106,17 +154,29 @@ namespace
         return text;
     }
 
+    // Loads the level with `index` from the game's level folder in the working directory. Its errors name the file
+    // `path_text`, first as the one they are about and then wherever the loader names the file it read.
+    [[nodiscard]] Map LoadLevelNamingFile(int index, const std::string &path_text)
+    {
+        try
+        {
+            return Map(index);
+        }
+        catch (const std::exception &e)
+        {
+            Error(path_text, ": ", ReplaceAll(e.what(), "`" + LevelFilePath(index) + "`", "`" + path_text + "`"));
+        }
+    }
+
     // A file in the game's level folder loads as the game loads it. Any other file is linked into a level folder of
-    // its own under its number (or as level 1), in a fresh temporary folder, so that the loader is the game's. The
-    // loader's messages name the file in backquotes as it reads it, as `assets/levels/1.json`: those name the given
-    // file instead.
+    // its own under its number (or as level 1), in a fresh temporary folder, so that the loader is the game's.
     [[nodiscard]] Map LoadLevelFile(const std::string &path_text)
     {
         const fs::path path = fs::absolute(path_text);
-        const std::optional<int> number = LevelNumber(path);
+        const std::optional<int> number = LevelNumber(path.filename().string());
         std::error_code error;
         if (number && fs::equivalent(path.parent_path(), fs::absolute(LevelFilePath(0)).parent_path(), error))
-            return Map(*number - 1);
+            return LoadLevelNamingFile(*number - 1, path_text);
         if (!fs::is_regular_file(path))
             Error("There is no level file `", path_text, "`.");
 
@@ -128,14 +188,7 @@ namespace
         fs::create_directories((folder.Path() / link).parent_path());
         fs::create_symlink(path, folder.Path() / link);
         WorkingDirectory inside(folder.Path());
-        try
-        {
-            return Map(index);
-        }
-        catch (const std::exception &e)
-        {
-            Error(ReplaceAll(e.what(), "`" + link + "`", "`" + path_text + "`"));
-        }
+        return LoadLevelNamingFile(index, path_text);
     }
 
     [[nodiscard]] std::string DirectionName(ivec2 direction)
@@ -184,90 +237,107 @@ namespace
             std::cout << LevelCheck::SolutionText(shortcut.solution);
         }
     }
+
+    // The report on the standard output, checked where it is flushed: a report that can't be written in full must
+    // not read as its outcome (status 0 reads "no shortcut found"), nor is a search worth its minutes then.
+    class ReportOutput
+    {
+        std::optional<int> failure; // The error number of the first failed flush, 0 when it left none.
+
+      public:
+        // Flushes what is written so far; false once any of the report could not be written.
+        [[nodiscard]] bool Flush()
+        {
+            if (failure)
+                return false;
+            // With the standard streams in step, as they are by default, this flushes the C library's standard output.
+            errno = 0;
+            std::cout.flush();
+            const int error = errno;
+            if (std::cout && std::fflush(stdout) == 0 && !std::ferror(stdout))
+                return true;
+            // A write that failed before the flush left no error number that can be trusted now.
+            failure = error;
+            return false;
+        }
+
+        [[nodiscard]] std::string FailureMessage() const
+        {
+            return failure && *failure != 0 ? fmt::format("Unable to write the report: {}.\n", std::strerror(*failure)) : "Unable to write the report.\n";
+        }
+    };
+
+    // What the command line asks for; the exit status.
+    [[nodiscard]] int Run(const CommandLine &command_line, ReportOutput &report)
+    {
+        const std::string &level_path = command_line.level_path;
+        const std::optional<std::string> &solution_path = command_line.solution_path;
+        Map level;
+        LevelCheck::Solution solution;
+        try
+        {
+            level = LoadLevelFile(level_path);
+            if (solution_path)
+                solution = LevelCheck::LoadSolution(*solution_path);
+        }
+        catch (const std::exception &e)
+        {
+            std::cerr << e.what() << '\n';
+            return 1;
+        }
+        try
+        {
+            // Also loads the game's images, whose panel places the map on the screen for the replay's clicks.
+            const LevelCheck::LevelPicture picture;
+            if (command_line.share)
+            {
+                const LevelCheck::SearchBounds bounds = {.share = *command_line.share};
+                std::cout << LevelCheck::ShareText(LevelCheck::SearchShortcuts(level, bounds));
+                return 0;
+            }
+            PrintLevel(level_path, level);
+            const std::string picture_path = fs::path(level_path).stem().string() + ".png";
+            picture.Save(level, picture_path);
+            std::cout << fmt::format("  picture: {}\n", picture_path);
+            if (solution_path)
+            {
+                LevelCheck::Replay replay(level, std::move(solution));
+                const LevelCheck::ReplayResult &result = replay.Run(replay_tick_limit);
+                std::cout << fmt::format("{}: {}\n", *solution_path, LevelCheck::Describe(result));
+                if (result.outcome != LevelCheck::ReplayResult::Outcome::won || result.negative_charges_tick)
+                    return 2;
+            }
+            if (!command_line.search)
+                return 0;
+            // The report stands when the search is interrupted.
+            if (!report.Flush())
+                return 1;
+            const LevelCheck::SearchReport report = command_line.processes > 1 ? SearchInProcesses(level_path, command_line.processes) :
+                LevelCheck::SearchShortcuts(level, {});
+            PrintSearch(report);
+            return report.shortcuts.empty() ? 0 : 3;
+        }
+        catch (const std::exception &e)
+        {
+            std::cerr << e.what() << '\n';
+            return 1;
+        }
+    }
+
 }
 
 int main(int argc, char **argv)
 {
-    // Options come first.
-    bool search = false;
-    int processes = 1;
-    std::optional<LevelCheck::SearchBounds::Share> share;
-    LevelCheck::SearchBounds bounds;
-    const std::vector<std::string> words(argv + 1, argv + argc);
-    std::size_t first_file = 0;
-    bool usable = true;
-    for (; usable && first_file < words.size() && words[first_file].starts_with("--"); first_file++)
-    {
-        if (words[first_file] == "--search")
-            search = true;
-        else if (words[first_file] == "--processes" && first_file + 1 < words.size() && ReadProcesses(words[first_file + 1], processes))
-            first_file++;
-        else if (words[first_file] == "--share" && first_file + 1 < words.size() && ReadShare(words[first_file + 1], bounds.share))
-        {
-            share = bounds.share;
-            first_file++;
-        }
-        else
-            usable = false;
-    }
-    const std::vector<std::string> args(words.begin() + std::ptrdiff_t(first_file), words.end());
-    if (!usable || args.empty() || args.size() > 2 || (share && (search || args.size() > 1)))
+    const std::optional<CommandLine> command_line = ReadCommandLine(argc, argv);
+    if (!command_line)
     {
         std::cerr << usage;
         return 1;
     }
-    // From here on an interruption ends the search processes and is told apart from every other end; a share leaves
-    // the telling to the first process.
-    const bool quiet_interruption = share.has_value();
-    LevelCheck::HandleInterruptions(quiet_interruption, LevelCheck::EndRunningChildProcesses);
-    const std::string level_path = args[0];
-    const std::optional<std::string> solution_path = args.size() > 1 ? std::optional(args[1]) : std::nullopt;
-
-    Map level;
-    LevelCheck::Solution solution;
-    try
-    {
-        level = LoadLevelFile(level_path);
-        if (solution_path)
-            solution = LevelCheck::LoadSolution(*solution_path);
-    }
-    catch (const std::exception &e)
-    {
-        std::cerr << e.what() << '\n';
-        return 1;
-    }
-    try
-    {
-        // Also loads the game's images, whose panel places the map on the screen for the replay's clicks.
-        const LevelCheck::LevelPicture picture;
-        if (share)
-        {
-            std::cout << LevelCheck::ShareText(LevelCheck::SearchShortcuts(level, bounds));
-            return 0;
-        }
-        PrintLevel(level_path, level);
-        const std::string picture_path = fs::path(level_path).stem().string() + ".png";
-        picture.Save(level, picture_path);
-        std::cout << fmt::format("  picture: {}\n", picture_path);
-        if (solution_path)
-        {
-            LevelCheck::Replay replay(level, std::move(solution));
-            const LevelCheck::ReplayResult &result = replay.Run(replay_tick_limit);
-            std::cout << fmt::format("{}: {}\n", *solution_path, LevelCheck::Describe(result));
-            if (result.outcome != LevelCheck::ReplayResult::Outcome::won || result.negative_charges_tick)
-                return 2;
-        }
-        if (!search)
-            return 0;
-        // The report stands when the search is interrupted.
-        std::cout.flush();
-        const LevelCheck::SearchReport report = processes > 1 ? SearchInProcesses(level_path, processes) : LevelCheck::SearchShortcuts(level, bounds);
-        PrintSearch(report);
-        return report.shortcuts.empty() ? 0 : 3;
-    }
-    catch (const std::exception &e)
-    {
-        std::cerr << e.what() << '\n';
-        return 1;
-    }
+    ReportOutput report;
+    const int status = Run(*command_line, report);
+    if (report.Flush())
+        return status;
+    std::cerr << report.FailureMessage();
+    return 1;
 }

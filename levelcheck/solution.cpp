@@ -3,12 +3,17 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstdint>
+#include <filesystem>
 #include <sstream>
+#include <string_view>
+#include <system_error>
 #include <utility>
 
 #include <fmt/format.h>
 
 #include "foundation/error.h"
+#include "foundation/escape.h"
 #include "foundation/readonly_data.h"
 
 namespace LevelCheck
@@ -20,6 +25,24 @@ namespace LevelCheck
             {"R", HudKey::restart}, {"Tab", HudKey::game_speed}, {"Space", HudKey::play_pause},
             {"1", HudKey::create_dirt}, {"2", HudKey::create_bait}, {"3", HudKey::reverse}, {"4", HudKey::destroy_object},
         }};
+
+        // A solution takes a few hundred bytes; a file over this size is none, and is refused unread, as a level file
+        // over the same size is.
+        constexpr std::uintmax_t largest_solution_file_size = 1 << 20;
+
+        // The most of a word of the text that a message quotes.
+        constexpr std::size_t longest_excerpt = 32;
+
+        // A word of the text as a message quotes it: cut short, its control and non-ASCII bytes escaped, so that
+        // neither a long token nor a binary file floods the message or reaches the terminal raw.
+        [[nodiscard]] std::string Excerpt(std::string_view word)
+        {
+            std::string ret;
+            EscapeString(word.substr(0, longest_excerpt), ret, EscapeFlags::escape_non_ascii);
+            if (word.size() > longest_excerpt)
+                ret += "...";
+            return ret;
+        }
 
         // A whole word as a number from 0 up, or false.
         [[nodiscard]] bool ReadCount(const std::string &word, int &value)
@@ -55,7 +78,7 @@ namespace LevelCheck
             Move move;
             move.line = line_number;
             if (!ReadCount(words[0], move.tick))
-                fail("expected a tick, a whole number from 0 up, but found `", words[0], "`.");
+                fail("expected a tick, a whole number from 0 up, but found `", Excerpt(words[0]), "`.");
             if (!ret.moves.empty() && move.tick < ret.moves.back().tick)
                 fail("the tick ", move.tick, " is lower than the tick ", ret.moves.back().tick, " before it.");
 
@@ -87,6 +110,10 @@ namespace LevelCheck
 
     Solution LoadSolution(const std::string &path)
     {
+        std::error_code error;
+        // A file whose size can't be read is left to the reading, which reports it.
+        if (const std::uintmax_t size = std::filesystem::file_size(path, error); !error && size > largest_solution_file_size)
+            Error("The file `", path, "` has ", size, " bytes, but a solution file can have at most ", largest_solution_file_size, ".");
         Stream::ReadOnlyData file = Stream::ReadOnlyData::File(path);
         return ParseSolution(file.CString(), path);
     }

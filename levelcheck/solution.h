@@ -39,10 +39,12 @@ namespace LevelCheck
     };
 
     // Reads a solution from its text. A line that is not a move, a tick lower than the one before, an unknown key or
-    // a second click in one tick raises an error naming `name` and the line.
+    // a second click in one tick raises an error naming `name` and the line; a word of the text that it quotes is cut
+    // short, its control and non-ASCII bytes escaped.
     [[nodiscard]] Solution ParseSolution(const std::string &text, const std::string &name);
 
-    // Reads the solution file at `path`; the file's errors and those of `ParseSolution` name the path.
+    // Reads the solution file at `path`, which may have at most 1 MiB; the file's errors and those of `ParseSolution`
+    // name the path.
     [[nodiscard]] Solution LoadSolution(const std::string &path);
 
     // The solution's text, a move a line, which `ParseSolution` reads back to the same moves.

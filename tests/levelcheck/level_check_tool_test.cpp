@@ -118,6 +118,8 @@ namespace
     struct LevelCheckTool : testing::Test
     {
         TestSupport::TempDir dir;
+        // The tool's TMPDIR, a folder of the test's own, empty again once the tool has ended.
+        const std::filesystem::path tmpdir = dir.Path() / "tmp";
 
         // The game's images and font, which the tool draws with.
         LevelCheckTool()
@@ -126,6 +128,12 @@ namespace
             fs::create_directories(dir.Path() / "assets");
             fs::copy(DELVINGER_SOURCE_DIR "/assets/_images", dir.Path() / "assets/_images");
             fs::copy_file(DELVINGER_SOURCE_DIR "/assets/Murkle15.ttf", dir.Path() / "assets/Murkle15.ttf");
+            fs::create_directory(tmpdir);
+        }
+
+        void TearDown() override
+        {
+            EXPECT_TRUE(std::filesystem::is_empty(tmpdir)) << "the tool left something in its TMPDIR";
         }
 
         void CopyLevel(int number, const std::string &to) const
@@ -137,18 +145,23 @@ namespace
         // Without the leak check: the OpenGL driver, unloaded at exit, leaves leaks that no suppression can name.
         const std::string sanitizer_options = "ASAN_OPTIONS=halt_on_error=1:detect_leaks=0";
 
-        // `env` as `TestSupport::RunProgram` takes it.
+        // `env` as `TestSupport::RunProgram` takes it, the tool's settings above but where `env` gives others.
+        [[nodiscard]] std::vector<std::string> Environment(const std::vector<std::string> &env = {}) const
+        {
+            std::vector<std::string> all_env = env;
+            all_env.insert(all_env.end(), {sanitizer_options, "TMPDIR=" + tmpdir.string()});
+            return all_env;
+        }
+
         TestSupport::ChildResult Run(const std::vector<std::string> &args, const std::vector<std::string> &env = {}) const
         {
-            std::vector<std::string> all_env = {sanitizer_options};
-            all_env.insert(all_env.end(), env.begin(), env.end());
-            return TestSupport::RunProgram(DELVINGER_LEVEL_CHECK, args, all_env, {.working_directory = dir.Path().string()});
+            return TestSupport::RunProgram(DELVINGER_LEVEL_CHECK, args, Environment(env), {.working_directory = dir.Path().string()});
         }
 
         // The tool running in the background, its output streams in "tool.out" and "tool.err".
         [[nodiscard]] std::unique_ptr<TestSupport::RunningProgram> Start(const std::vector<std::string> &args) const
         {
-            return std::make_unique<TestSupport::RunningProgram>(DELVINGER_LEVEL_CHECK, args, std::vector{sanitizer_options}, dir.Path() / "tool", dir.Path().string());
+            return std::make_unique<TestSupport::RunningProgram>(DELVINGER_LEVEL_CHECK, args, Environment(), dir.Path() / "tool", dir.Path().string());
         }
 
         // Waits until the tool runs `count` search processes, or has ended.
@@ -178,6 +191,33 @@ namespace
                 R"({{"name":"obj","type":"objectgroup","objects":[{}]}}]}})", rows[0].size(), rows.size(), data, objects));
         }
 
+        // "fork.json": the worm comes to a fork, where down, its way when nothing decides, ends in spikes. A clod of
+        // dirt there is enough of the two uses given: a level with a shortcut, which a search finds in seconds.
+        void WriteForkLevel() const
+        {
+            WriteLevel("fork.json", {
+                "#########",
+                "####....E",
+                "S....####",
+                "####.####",
+                "####x####",
+                "#########",
+            }, "len=3, dirt=1, bait=1");
+        }
+
+        // The environment in which the tool gets SIGTERM right after its `install`-th installation of a SIGTERM handler
+        // (tests/support/sigterm_at_install.cpp), in every process of it or only in those given `only_with` among their
+        // arguments. The sanitizers' runtime, which wants to be the first library loaded, is told to let that one go
+        // first.
+        [[nodiscard]] static std::vector<std::string> SigtermAtInstall(int install, const std::string &only_with = {})
+        {
+            std::vector<std::string> env = {"LD_PRELOAD=" DELVINGER_SIGTERM_AT_INSTALL, "DELVINGER_SIGTERM_AT_INSTALL=" + std::to_string(install),
+                "ASAN_OPTIONS=halt_on_error=1:detect_leaks=0:verify_asan_link_order=0"};
+            if (!only_with.empty())
+                env.push_back("DELVINGER_SIGTERM_ONLY_WITH=" + only_with);
+            return env;
+        }
+
         [[nodiscard]] Graphics::Image Picture(const std::string &name) const
         {
             return Graphics::Image(Stream::ReadOnlyData::File((dir.Path() / name).string()));
@@ -201,13 +241,14 @@ TEST_F(LevelCheckTool, ReportsWhatALevelHolds)
     EXPECT_EQ(result.out, "drafts" + level_7_report.substr(level_7_report.find("/7.json")));
 }
 
-TEST_F(LevelCheckTool, ANameWithALeadingZeroIsNoLevelNumber)
+TEST_F(LevelCheckTool, ANameThatIsNoLevelNumberLoadsAsLevelOne)
 {
     // The game's level 7 is 7.json: 07.json beside it is a file of its own, here level 22's, and loads as level 1, as
-    // any name that is not a level's does, inside the level folder and out.
+    // any name that is not a level's does, inside the level folder and out: with a leading zero, or a number above
+    // the largest level number, 65535.
     CopyLevel(7, "assets/levels");
     const std::string level_22 = TestSupport::ReadWholeFile(DELVINGER_SOURCE_DIR "/assets/levels/22.json");
-    for (const std::string path : {"assets/levels/07.json", "drafts/07.json"})
+    for (const std::string path : {"assets/levels/07.json", "drafts/07.json", "drafts/65536.json", "drafts/99999.json", "assets/levels/99999.json"})
     {
         dir.Write(path, level_22);
         const TestSupport::ChildResult result = Run({path});
@@ -237,6 +278,29 @@ TEST_F(LevelCheckTool, UsesATemporaryFolderOfItsOwnOnly)
     EXPECT_EQ(TestSupport::ReadWholeFile(left[0] / "assets/levels/7.json"), "left\n");
 }
 
+TEST_F(LevelCheckTool, TheTemporaryFolderIsMadeInTheOneTMPDIRNames)
+{
+    // An empty TMPDIR counts as none, as it does for other tools: the system's /tmp. One that is no folder is named.
+    CopyLevel(7, "drafts");
+    const std::string missing = (dir.Path() / "missing").string();
+    const std::string file = dir.Write("file", "").string();
+    struct TmpdirCase
+    {
+        std::string tmpdir;
+        std::string err;
+    };
+    for (const TmpdirCase &c : {
+        TmpdirCase{"", ""},
+        TmpdirCase{missing, "Unable to make a temporary folder in `" + missing + "`, the folder that TMPDIR names: No such file or directory.\n"},
+        TmpdirCase{file, "Unable to make a temporary folder in `" + file + "`, the folder that TMPDIR names: Not a directory.\n"},
+    })
+    {
+        const TestSupport::ChildResult result = Run({"drafts/7.json"}, {"TMPDIR=" + c.tmpdir});
+        EXPECT_EQ(result.err, c.err) << c.tmpdir;
+        EXPECT_EQ(result.status, c.err.empty() ? 0 : 1) << c.tmpdir;
+    }
+}
+
 TEST_F(LevelCheckTool, DrawsTheLevelAndReplaysASolution)
 {
     CopyLevel(7, "assets/levels");
@@ -264,7 +328,7 @@ TEST_F(LevelCheckTool, DrawsTheLevelAndReplaysASolution)
     EXPECT_EQ(Picture("7.png").pixels, picture.pixels);
 }
 
-TEST_F(LevelCheckTool, PassesTheLoadersErrorsOnVerbatim)
+TEST_F(LevelCheckTool, PassesTheLoadersErrorsOnNamingTheFile)
 {
     // Refused unread, as the loader refuses a file over 1 MiB.
     const std::string too_large(1048577, ' ');
@@ -275,13 +339,14 @@ TEST_F(LevelCheckTool, PassesTheLoadersErrorsOnVerbatim)
         std::string err;
     };
     for (const LoaderCase &c : std::vector<LoaderCase>{
-        {"assets/levels/1.json", R"({"layers":[]})", "While loading map #1:\nLayer `mid` is missing.\n"},
+        {"assets/levels/1.json", R"({"layers":[]})", "assets/levels/1.json: While loading map #1:\nLayer `mid` is missing.\n"},
         {"draft.json", R"({"layers":[{"name":"mid","type":"tilelayer","width":1,"height":1,"data":[9]}]})",
-            "While loading map #1:\nTile index 9 at position [0,0] is out of range.\n"},
+            "draft.json: While loading map #1:\nTile index 9 at position [0,0] is out of range.\n"},
+        {"elsewhere/broken.json", "{", "elsewhere/broken.json: While loading map #1:\nJSON parsing failed, at 1:1: This object lacks a terminating `}` character.\n"},
         // The loader names the file it reads: outside the level folder, the tool's own stand-in for the given file,
         // which the message names instead.
-        {"assets/levels/2.json", too_large, "While loading map #2:\nThe file `assets/levels/2.json` has 1048577 bytes, but a level file can have at most 1048576.\n"},
-        {"drafts/big.json", too_large, "While loading map #1:\nThe file `drafts/big.json` has 1048577 bytes, but a level file can have at most 1048576.\n"},
+        {"assets/levels/2.json", too_large, "assets/levels/2.json: While loading map #2:\nThe file `assets/levels/2.json` has 1048577 bytes, but a level file can have at most 1048576.\n"},
+        {"drafts/big.json", too_large, "drafts/big.json: While loading map #1:\nThe file `drafts/big.json` has 1048577 bytes, but a level file can have at most 1048576.\n"},
     })
     {
         dir.Write(c.path, c.contents);
@@ -301,6 +366,19 @@ TEST_F(LevelCheckTool, PassesTheLoadersErrorsOnVerbatim)
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.err, "7.solution, line 2: expected `key`, `click` or `rclick` after the tick.\n");
 
+    // A solution file of 50 MB is refused before it is read; a binary one is quoted cut short and escaped.
+    std::filesystem::resize_file(dir.Write("huge.solution", ""), 50 << 20);
+    result = Run({"assets/levels/7.json", "huge.solution"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "The file `huge.solution` has 52428800 bytes, but a solution file can have at most 1048576.\n");
+    dir.Write("binary.solution", std::string(100, '\x9B') + "\n");
+    result = Run({"assets/levels/7.json", "binary.solution"});
+    EXPECT_EQ(result.status, 1);
+    std::string quoted;
+    for (int i = 0; i < 32; i++)
+        quoted += "\\x9B";
+    EXPECT_EQ(result.err, "binary.solution, line 1: expected a tick, a whole number from 0 up, but found `" + quoted + "...`.\n");
+
     result = Run({});
     EXPECT_EQ(result.status, 1);
     const std::string usage = "Usage: level-check [--search [--processes N]] LEVEL_FILE [SOLUTION_FILE]\n";
@@ -317,16 +395,7 @@ TEST_F(LevelCheckTool, PassesTheLoadersErrorsOnVerbatim)
 
 TEST_F(LevelCheckTool, SearchesForShortcutsAndPrintsThemAsSolutions)
 {
-    // The worm comes to a fork: down, its way when nothing decides, ends in spikes. A clod of dirt there is enough
-    // of the two uses given.
-    WriteLevel("fork.json", {
-        "#########",
-        "####....E",
-        "S....####",
-        "####.####",
-        "####x####",
-        "#########",
-    }, "len=3, dirt=1, bait=1");
+    WriteForkLevel();
     TestSupport::ChildResult result = Run({"--search", "fork.json"});
     EXPECT_EQ(result.status, 3) << result.err;
     const std::string dirt_shortcut =
@@ -363,6 +432,71 @@ TEST_F(LevelCheckTool, SearchesForShortcutsAndPrintsThemAsSolutions)
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_NE(result.out.find("forks.solution: won at tick "), std::string::npos) << result.out;
     EXPECT_NE(result.out.find("  no shortcut found\n"), std::string::npos) << result.out;
+}
+
+TEST_F(LevelCheckTool, AReportThatCannotBeWrittenFailsTheRun)
+{
+    // Whatever the run would have ended with (0, 2 for a solution that loses, 3 for a shortcut found, 0 for a search
+    // process), a report lost on a full disk reads as a failure, and a search is not started when the report before
+    // it is already lost.
+    CopyLevel(7, "assets/levels");
+    dir.Write("lose.solution", "0 key Space\n");
+    WriteForkLevel();
+    for (const std::vector<std::string> &args : std::vector<std::vector<std::string>>{{"assets/levels/7.json"},
+        {"assets/levels/7.json", "lose.solution"}, {"--search", "fork.json"}, {"--share", "1/1", "fork.json"}})
+    {
+        std::vector<std::string> shell_args = {"-c", "exec \"$0\" \"$@\" > /dev/full", DELVINGER_LEVEL_CHECK};
+        shell_args.insert(shell_args.end(), args.begin(), args.end());
+        const TestSupport::ChildResult result = TestSupport::RunProgram("/bin/sh", shell_args, Environment(), {.working_directory = dir.Path().string()});
+        EXPECT_TRUE(result.exited) << args[0];
+        EXPECT_EQ(result.status, 1) << args[0];
+        EXPECT_EQ(result.err, "Unable to write the report: No space left on device.\n") << args[0];
+    }
+}
+
+TEST_F(LevelCheckTool, EveryMomentOfItsStartEndsAnInterruptionByTheSignal)
+{
+    // SIGTERM right after each installation of a SIGTERM handler in the tool's start, from the very first (the
+    // crash handlers', from a static initialiser before `main`, which end the process quietly with status 0) on,
+    // until a run meets no more: that run reports as ever.
+    CopyLevel(7, "assets/levels");
+    int interrupted_runs = 0;
+    for (int install = 1;; install++)
+    {
+        ASSERT_LE(install, 10) << "no end to the installations of SIGTERM handlers";
+        const TestSupport::ChildResult result = Run({"assets/levels/7.json"}, SigtermAtInstall(install));
+        if (result.exited && result.status == 0 && result.out == level_7_report)
+            break;
+        SCOPED_TRACE(testing::Message() << "SIGTERM after installation " << install);
+        EXPECT_FALSE(result.exited) << "status " << result.status;
+        EXPECT_EQ(result.signal, SIGTERM);
+        EXPECT_EQ(result.err, "Interrupted by signal 15 (Terminated).\n");
+        EXPECT_EQ(result.out, "");
+        interrupted_runs++;
+    }
+    EXPECT_GE(interrupted_runs, 1) << "no SIGTERM handler was installed, or the signal never sent";
+}
+
+TEST_F(LevelCheckTool, EveryMomentOfASearchProcesssStartEndsItByTheSignal)
+{
+    // The same in the search processes alone: the tool names the first to end by its signal, and the search
+    // processes leave the telling to it.
+    WriteForkLevel();
+    int interrupted_runs = 0;
+    for (int install = 1;; install++)
+    {
+        ASSERT_LE(install, 10) << "no end to the installations of SIGTERM handlers";
+        const TestSupport::ChildResult result = Run({"--search", "--processes", "2", "fork.json"}, SigtermAtInstall(install, "--share"));
+        if (result.exited && result.status == 3)
+            break;
+        SCOPED_TRACE(testing::Message() << "SIGTERM after installation " << install);
+        EXPECT_TRUE(result.exited);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_TRUE(result.err == "The search process 1 of 2 ended by signal 15 (Terminated).\n" ||
+            result.err == "The search process 2 of 2 ended by signal 15 (Terminated).\n") << result.err;
+        interrupted_runs++;
+    }
+    EXPECT_GE(interrupted_runs, 1) << "no SIGTERM handler was installed, or the signal never sent";
 }
 
 TEST_F(LevelCheckTool, NoSearchProcessOutlivesAnInterruptedSearch)
@@ -415,8 +549,8 @@ TEST_F(LevelCheckTool, ASearchProcessKilledOnItsOwnIsNamedWithItsSignal)
     const std::vector<ShareProcess> shares = WaitForShares(*tool, 2);
     const LeftOverShares left_over{shares};
     ASSERT_EQ(shares.size(), 2u) << tool->Err();
-    // Once it has used half a second of processor time, the share is in its search: its start takes a fraction of
-    // that. Earlier in its start, SIGTERM would meet the game's handler, installed before `main`, which exits with 0.
+    // Once it has used half a second of processor time, the share is in its search, ended in the middle of its work:
+    // its start takes a fraction of that (EveryMomentOfASearchProcesssStartEndsItByTheSignal tries the start).
     const ShareProcess &second = shares[1];
     ASSERT_TRUE(WaitFor([&] {
         const std::optional<TestSupport::ProcessStat> stat = TestSupport::ReadProcessStat(second.pid);

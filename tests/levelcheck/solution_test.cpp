@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -83,6 +84,12 @@ TEST(Solution, EveryMistakeNamesItsLine)
         {"-1 key Space", "expected a tick, a whole number from 0 up, but found `-1`."},
         {"99999999999 key Space", "expected a tick, a whole number from 0 up, but found `99999999999`."},
         {"12x key Space", "expected a tick, a whole number from 0 up, but found `12x`."},
+        // A word is quoted cut short after 32 bytes, its control and non-ASCII bytes escaped.
+        {std::string(40, '7') + "x key Space", "expected a tick, a whole number from 0 up, but found `" + std::string(32, '7') + "...`."},
+        {"1\x1B[2J\x7F\xC3\xA9\\ key Space", "expected a tick, a whole number from 0 up, but found `1\\x1B[2J\\x7F\\xC3\\xA9\\\\`."},
+        {std::string("1\0\x01", 3) + " key Space", "expected a tick, a whole number from 0 up, but found `1\\0\\x01`."},
+        {"\x01\x02\x03\x04\x05\x06\x07\x08\x0E\x0F\x10\x11\x12\x13\x14\x15\x16\x17\x18\x19\x1A\x1B\x1C\x1D\x1E\x1F\x80\x81\x82\x83\x84\x85\x86", "expected a tick, a whole number from 0 up, but found `"
+            "\\x01\\x02\\x03\\x04\\x05\\x06\\a\\b\\x0E\\x0F\\x10\\x11\\x12\\x13\\x14\\x15\\x16\\x17\\x18\\x19\\x1A\\x1B\\x1C\\x1D\\x1E\\x1F\\x80\\x81\\x82\\x83\\x84\\x85...`."},
         {"5", "expected `key`, `click` or `rclick` after the tick."},
         {"5 press Space", "expected `key`, `click` or `rclick` after the tick."},
         {"5 key space", "expected a key, one of Space, Tab, R, 1, 2, 3 and 4."},
@@ -116,4 +123,11 @@ TEST(Solution, LoadsAFile)
     EXPECT_EQ(TestSupport::ErrorMessageOf([&] {(void)LevelCheck::LoadSolution(bad);}),
         bad + ", line 1: expected a key, one of Space, Tab, R, 1, 2, 3 and 4.");
     EXPECT_NE(TestSupport::ErrorMessageOf([&] {(void)LevelCheck::LoadSolution((dir.Path() / "none.solution").string());}), "(no error)");
+
+    // A solution has a few hundred bytes: up to 1 MiB is read, a larger file is refused before it is read.
+    std::string largest = dir.Write("largest.solution", "0 key Space\n" + std::string((1 << 20) - 12, ' ')).string();
+    EXPECT_EQ(LevelCheck::LoadSolution(largest).moves.size(), 1u);
+    std::filesystem::resize_file(largest, (1 << 20) + 1);
+    EXPECT_EQ(TestSupport::ErrorMessageOf([&] {(void)LevelCheck::LoadSolution(largest);}),
+        "The file `" + largest + "` has 1048577 bytes, but a solution file can have at most 1048576.");
 }
