@@ -49,6 +49,9 @@ namespace
 
     const char usage[] = "Usage: level-check [--search [--processes N]] LEVEL_FILE [SOLUTION_FILE]\n";
 
+    // What the exit status tells.
+    enum ExitStatus : int {all_well = 0, failed = 1, solution_not_won = 2, shortcut_found = 3};
+
     constexpr int most_processes = 256;
 
     // A number of processes from 1 to the most.
@@ -268,7 +271,7 @@ namespace
     };
 
     // What the command line asks for; the exit status.
-    [[nodiscard]] int Run(const CommandLine &command_line, ReportOutput &report)
+    [[nodiscard]] ExitStatus Run(const CommandLine &command_line, ReportOutput &output)
     {
         const std::string &level_path = command_line.level_path;
         const std::optional<std::string> &solution_path = command_line.solution_path;
@@ -283,7 +286,7 @@ namespace
         catch (const std::exception &e)
         {
             std::cerr << e.what() << '\n';
-            return 1;
+            return failed;
         }
         try
         {
@@ -293,7 +296,7 @@ namespace
             {
                 const LevelCheck::SearchBounds bounds = {.share = *command_line.share};
                 std::cout << LevelCheck::ShareText(LevelCheck::SearchShortcuts(level, bounds));
-                return 0;
+                return all_well;
             }
             PrintLevel(level_path, level);
             const std::string picture_path = fs::path(level_path).stem().string() + ".png";
@@ -305,25 +308,24 @@ namespace
                 const LevelCheck::ReplayResult &result = replay.Run(replay_tick_limit);
                 std::cout << fmt::format("{}: {}\n", *solution_path, LevelCheck::Describe(result));
                 if (result.outcome != LevelCheck::ReplayResult::Outcome::won || result.negative_charges_tick)
-                    return 2;
+                    return solution_not_won;
             }
             if (!command_line.search)
-                return 0;
+                return all_well;
             // The report stands when the search is interrupted.
-            if (!report.Flush())
-                return 1;
+            if (!output.Flush())
+                return failed;
             const LevelCheck::SearchReport report = command_line.processes > 1 ? SearchInProcesses(level_path, command_line.processes) :
                 LevelCheck::SearchShortcuts(level, {});
             PrintSearch(report);
-            return report.shortcuts.empty() ? 0 : 3;
+            return report.shortcuts.empty() ? all_well : shortcut_found;
         }
         catch (const std::exception &e)
         {
             std::cerr << e.what() << '\n';
-            return 1;
+            return failed;
         }
     }
-
 }
 
 int main(int argc, char **argv)
@@ -332,12 +334,12 @@ int main(int argc, char **argv)
     if (!command_line)
     {
         std::cerr << usage;
-        return 1;
+        return failed;
     }
     ReportOutput report;
-    const int status = Run(*command_line, report);
+    const ExitStatus status = Run(*command_line, report);
     if (report.Flush())
         return status;
     std::cerr << report.FailureMessage();
-    return 1;
+    return failed;
 }
