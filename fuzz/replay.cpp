@@ -1,7 +1,8 @@
 // Replays files through a harness's entry function without libFuzzer, so the test suite can run every harness over
 // its committed corpus with the suite's own compiler and sanitizers. Arguments are files, or folders whose files are
 // all replayed (in name order). A crash, a sanitizer report or an escaping exception ends the run; so does an input
-// that takes too long, or an allocation above the limit that libFuzzer applies.
+// that takes too long, or an allocation above the limit that libFuzzer applies (given to AddressSanitizer by
+// fuzz/CMakeLists.txt).
 
 #include <algorithm>
 #include <chrono>
@@ -16,12 +17,6 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size);
 extern "C" [[gnu::weak]] int LLVMFuzzerInitialize(int *argc, char ***argv);
-
-// Read by AddressSanitizer before its environment options: one allocation above 2 GiB is a finding, as in fuzzing.
-extern "C" const char *__asan_default_options()
-{
-    return "max_allocation_size_mb=2048:allocator_may_return_null=0";
-}
 
 namespace
 {
