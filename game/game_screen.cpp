@@ -1,6 +1,5 @@
 #include "game/game_screen.h"
 
-#include <algorithm>
 #include <utility>
 
 #include "audio/music.h"
@@ -33,7 +32,7 @@ namespace States
         if (index < 0 || index != pristine_map.level_index)
         {
             pristine_map = Map(index);
-            Progress::Save({.level = std::max(Progress::Load(), index + 1)});
+            Progress::RaiseTo(index + 1);
         }
         RestartLevel();
     }

@@ -21,4 +21,10 @@ namespace Progress
     // Rewrites the file with the compact text form, without a line break. Silent: a failure leaves the old file as it
     // was, so a full disk or a read-only file never costs the player the progress saved before.
     void Save(const Data &data);
+
+    // Saves the larger of `level` and the saved level, reading and saving as one step that no other game's raise
+    // comes between, so that two games on one folder never move the progress back. Silent as `Save`; and should
+    // another game hold the step for two seconds (stopped in the middle of its raise), this raise is dropped rather
+    // than freezing the game.
+    void RaiseTo(int level);
 }

@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include "foundation/replace_file.h"
+#include "tests/support/child_process.h"
 #include "tests/support/error_message.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/temp_dir.h"
@@ -48,6 +49,18 @@ namespace
         waitpid(child, nullptr, 0);
         return child;
     }
+
+    // The permissions of new files narrowed by `mask` for this scope (the mask is the process's), then as before.
+    class ScopedUmask
+    {
+        mode_t previous;
+
+      public:
+        explicit ScopedUmask(mode_t mask) : previous(umask(mask)) {}
+        ScopedUmask(const ScopedUmask &) = delete;
+        ScopedUmask &operator=(const ScopedUmask &) = delete;
+        ~ScopedUmask() {umask(previous);}
+    };
 
     // Who holds the lock of a temporary, as the save that made it does until the save ends.
     enum class LockHolder {this_process, another_process};
@@ -102,6 +115,8 @@ namespace
 
 TEST(ReplaceFile, WritesANewFileAndReplacesAnOldOneKeepingItsPermissions)
 {
+    // A mask that narrows the old file's permissions, so that the new file has them only when given them afterwards.
+    const ScopedUmask owner_only(077);
     TestSupport::TempDir dir;
     std::string path = (dir.Path() / "saved.txt").string();
 
@@ -335,4 +350,19 @@ TEST(ReplaceFile, SavesAtTheSameTimeKeepEachOthersTemporary)
     const std::string saved = TestSupport::ReadWholeFile(path);
     EXPECT_TRUE(saved == "this" || saved == "other") << saved;
     EXPECT_EQ(FolderEntries(dir.Path()), std::vector<std::string>{"saved.txt"});
+}
+
+TEST(ReplaceFile, WithoutFileLocksSavesAndKeepsTheTemporariesOfOthers)
+{
+    // On a file system without locks (some network ones) a save goes on as if locked; but a temporary left by an
+    // ended process can't be told from one of a save in progress, so it stays.
+    TestSupport::TempDir dir;
+    dir.Write("saved.txt", "old");
+    const std::string stale = "saved.txt.tmp" + std::to_string(EndedProcessId()) + "-0";
+    dir.Write(stale, "{level=");
+    const TestSupport::ChildResult result = TestSupport::RunScenario("replace_file_without_locks", {"DELVINGER_TEST_DIR=" + dir.Path().string()});
+    EXPECT_TRUE(result.exited && result.status == 0) << "status " << result.status << ", signal " << result.signal << "\n" << result.err;
+    EXPECT_EQ(result.out, "saved\n");
+    EXPECT_EQ(TestSupport::ReadWholeFile(dir.Path() / "saved.txt"), "new");
+    EXPECT_EQ(FolderEntries(dir.Path()), (std::vector<std::string>{"saved.txt", stale}));
 }

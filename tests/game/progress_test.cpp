@@ -1,14 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "game/progress.h"
+#include "tests/support/child_process.h"
 #include "tests/support/fifo.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/temp_dir.h"
@@ -28,6 +33,22 @@ namespace
         {
             return std::size_t(std::distance(std::filesystem::directory_iterator(dir.Path()), {}));
         }
+    };
+
+    // Another game in the middle of a raise, holding the lock of `folder` until this goes: through a description of
+    // the folder opened on its own, as another process would.
+    class AnotherGamesRaise
+    {
+        int fd;
+
+      public:
+        explicit AnotherGamesRaise(const std::filesystem::path &folder) : fd(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+        {
+            EXPECT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0) << folder;
+        }
+        AnotherGamesRaise(const AnotherGamesRaise &) = delete;
+        AnotherGamesRaise &operator=(const AnotherGamesRaise &) = delete;
+        ~AnotherGamesRaise() {close(fd);}
     };
 }
 
@@ -169,4 +190,108 @@ TEST_F(ProgressFile, AFullDiskKeepsTheSavedProgress)
     EXPECT_FALSE(Exists());
     EXPECT_EQ(FilesInFolder(), 0u);
     EXPECT_EQ(Progress::Load(), 0);
+}
+
+TEST_F(ProgressFile, RaiseSavesALevelOnlyAboveTheSavedOne)
+{
+    struct Case
+    {
+        std::optional<std::string> text; // None: no file.
+        int raised_to;
+        std::string saved;
+    };
+    const Case cases[] = {
+        {std::nullopt, 3, "{level=3}"},
+        {"{level=5}", 3, "{level=5}"},
+        {"{level=5}", 5, "{level=5}"},
+        {"{level=5}", 7, "{level=7}"},
+        {"{level=5", 2, "{level=2}"}, // Unreadable counts as nothing saved.
+    };
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.text.value_or("(no file)") + " raised to " + std::to_string(c.raised_to));
+        std::filesystem::remove(dir.Path() / "progress.txt");
+        if (c.text)
+            dir.Write("progress.txt", *c.text);
+        Progress::RaiseTo(c.raised_to);
+        EXPECT_EQ(Saved(), c.saved);
+        EXPECT_EQ(FilesInFolder(), 1u);
+    }
+
+    // Through a link, the target is raised and the link stays.
+    std::filesystem::remove(dir.Path() / "progress.txt");
+    dir.Write("saves/progress.txt", "{level=4}");
+    std::filesystem::create_symlink("saves/progress.txt", dir.Path() / "progress.txt");
+    Progress::RaiseTo(3);
+    EXPECT_EQ(TestSupport::ReadWholeFile(dir.Path() / "saves/progress.txt"), "{level=4}");
+    Progress::RaiseTo(6);
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.Path() / "progress.txt"));
+    EXPECT_EQ(TestSupport::ReadWholeFile(dir.Path() / "saves/progress.txt"), "{level=6}");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path() / "saves"), {}), 1);
+}
+
+TEST_F(ProgressFile, ARaiseThatAnotherGameHoldsUpForLongIsDropped)
+{
+    // The lock is on the folder the file is saved in: the target's, through a link.
+    struct Case
+    {
+        const char *name;
+        std::filesystem::path saved;     // Relative to the working directory.
+        std::filesystem::path locked;    // The same.
+    };
+    const Case cases[] = {
+        {"the file itself", "progress.txt", "."},
+        {"through a link", "saves/progress.txt", "saves"},
+    };
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(dir.Path() / "progress.txt");
+        dir.Write(c.saved, "{level=6}");
+        if (c.saved != "progress.txt")
+            std::filesystem::create_symlink(c.saved, dir.Path() / "progress.txt");
+        {
+            // As a game stopped in the middle of its raise would.
+            AnotherGamesRaise held(dir.Path() / c.locked);
+            Progress::RaiseTo(9);
+            EXPECT_EQ(TestSupport::ReadWholeFile(dir.Path() / c.saved), "{level=6}");
+        }
+        Progress::RaiseTo(9);
+        EXPECT_EQ(TestSupport::ReadWholeFile(dir.Path() / c.saved), "{level=9}");
+    }
+}
+
+TEST(ProgressRaise, TwoGamesRaisingInOneFolderNeverMoveItBack)
+{
+    // Two processes at once, as two games, or a game beside a sandboxed copy of itself: one raises to 1001, 1002 and
+    // so on, the other to 1 again and again. Without the raise as one step, the second would now and then save a level
+    // it read before the first saved a higher one: without the lock, runs of 3,000 raises each saw the progress go
+    // back hundreds of times.
+    constexpr int raises = 3000;
+    TestSupport::TempDir dir, output;
+    const std::vector<std::string> env = {"DELVINGER_TEST_DIR=" + dir.Path().string(), "DELVINGER_TEST_RAISES=" + std::to_string(raises)};
+    TestSupport::RunningProgram rising(DELVINGER_TEST_CHILD, {"progress_raised_from_1001"}, env, output.Path() / "rising");
+    TestSupport::RunningProgram lowest(DELVINGER_TEST_CHILD, {"progress_raised_to_1"}, env, output.Path() / "lowest");
+    const std::string expected = std::to_string(raises) + " raises; the progress went back 0 times, a raise was lost 0 times\n";
+    for (TestSupport::RunningProgram *game : {&rising, &lowest})
+    {
+        const std::optional<TestSupport::ProgramEnd> end = game->WaitForEnd(std::chrono::seconds(TestSupport::default_child_timeout_seconds));
+        ASSERT_TRUE(end) << "still running";
+        EXPECT_TRUE(end->exited && end->status == 0) << "status " << end->status << ", signal " << end->signal << "\n" << game->Err();
+        EXPECT_EQ(game->Out(), expected);
+    }
+    EXPECT_EQ(TestSupport::ReadWholeFile(dir.Path() / "progress.txt"), "{level=" + std::to_string(1000 + raises) + "}");
+    // No temporary is left beside it, only the marks of the two games' start.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 3);
+}
+
+TEST(ProgressRaise, WithoutFileLocksTheProgressStillRises)
+{
+    TestSupport::TempDir dir;
+    dir.Write("progress.txt", "{level=2}");
+    const TestSupport::ChildResult result = TestSupport::RunScenario("progress_raised_without_locks", {"DELVINGER_TEST_DIR=" + dir.Path().string()});
+    EXPECT_TRUE(result.exited && result.status == 0) << "status " << result.status << ", signal " << result.signal << "\n" << result.err;
+    EXPECT_EQ(result.out, "3\n");
+    EXPECT_EQ(TestSupport::ReadWholeFile(dir.Path() / "progress.txt"), "{level=3}");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
 }
