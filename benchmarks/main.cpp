@@ -45,4 +45,11 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintComparisons(std::cout);
     benchmark::Shutdown();
+    // Figures lost on the way out (a full disk, a closed pipe) must not read as a run that went well.
+    std::cout.flush();
+    if (!std::cout)
+    {
+        std::cerr << "Unable to write the figures.\n";
+        return 1;
+    }
 }
