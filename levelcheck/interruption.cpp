@@ -103,8 +103,8 @@ namespace LevelCheck
         InstallCrashHandlers(true);
         for (std::size_t i = 0; i < std::size(interrupting_signals); i++)
         {
-            const std::string line = fmt::format("Interrupted by signal {} ({}).\n", interrupting_signals[i], strsignal(interrupting_signals[i]));
-            interruption_lines[i].size = line.copy(interruption_lines[i].text, sizeof interruption_lines[i].text);
+            const std::string text = fmt::format("Interrupted by signal {} ({}).\n", interrupting_signals[i], strsignal(interrupting_signals[i]));
+            interruption_lines[i].size = text.copy(interruption_lines[i].text, sizeof interruption_lines[i].text);
         }
         handler_line = line;
         handler_end_work = end_work;
